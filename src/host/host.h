@@ -1,0 +1,38 @@
+// The one door from the stand-in PC to the real world. pc/ calls down through it; a host
+// (a window, or headless) implements it and is installed once at start.
+//
+// Time is pc::clock's. A host never moves the clock backwards and moves it only in
+// SleepUntil (to the deadline) and WaitForInput (by the time waited).
+#pragma once
+
+#include <cstdint>
+
+namespace host {
+
+class Host {
+ public:
+  virtual ~Host() = default;
+
+  // The display state may have changed: show it. Called at every wait (each frame's delay,
+  // each key wait); a host may skip frames it cannot show.
+  virtual void Present() = 0;
+
+  // Moves input that has arrived into pc's keyboard buffer (and raises a break for
+  // Ctrl-Break). Never blocks. Called when the game polls the keyboard.
+  virtual void PollInput() = 0;
+
+  // Called by pc::clock::Delay: returns once the game's time clock_ms has come, then the
+  // clock stands at clock_ms. Input arriving meanwhile goes into the buffer.
+  virtual void SleepUntil(uint64_t clock_ms) = 0;
+
+  // Called when the game waits for a key and the buffer is empty: blocks until a key is in
+  // the buffer or a break is raised, advancing pc's clock by the time waited.
+  virtual void WaitForInput() = 0;
+};
+
+// The host in use. Until one is installed, a null host runs: no display, no input, time
+// passes at once (so WaitForInput with no input ends the process with code 254).
+void Install(Host* host);
+Host& Current();
+
+}  // namespace host

@@ -1,0 +1,27 @@
+// The game's clock, in milliseconds since the process started. It moves by exactly n in
+// Delay(n) and by the time spent waiting for a key (real in a window; in headless runs a
+// jump to the next scripted key). The host drives it; nothing reads the wall clock here.
+// The time of day is the start's time of day plus this clock.
+#pragma once
+
+#include <cstdint>
+
+namespace pc::clock {
+
+inline constexpr uint32_t MsPerDay = 24u * 60 * 60 * 1000;
+
+uint64_t NowMs();
+// Only hosts move the clock: forward, never back.
+void AdvanceTo(uint64_t clock_ms);
+
+// Lets n ms pass: the host sleeps until NowMs() + n, then the clock stands there.
+void Delay(uint16_t n);
+
+void SetStartTimeOfDayMs(uint32_t ms_after_midnight);
+uint32_t StartTimeOfDayMs();
+// Milliseconds after midnight now, by the game's clock.
+uint32_t TimeOfDayMs();
+
+void ResetClock();
+
+}  // namespace pc::clock

@@ -1,0 +1,76 @@
+// The DOS file calls, on handles, mapped onto the host's files in one directory (the
+// "current directory" of the game, the data directory).
+//
+// A name is looked up as DOS would: an exact match first, else the one entry whose name
+// matches ignoring case (two such entries: the first in sorted order). A created file gets
+// the name as given. Names stay inside the current directory: a name with a drive, a
+// leading separator or a ".." part is "path not found" (3); "\" and "/" both separate.
+//
+// Every call returns whether it succeeded. On failure the extended error information
+// (function 59h) holds DOS's code, class, suggested action and locus:
+//   2 file not found, 3 path not found, 4 too many open files, 5 access denied,
+//   6 invalid handle, 12 invalid access code, 29 write fault (disk full: see Write),
+//   30 read fault, 33 lock violation, 80 file exists.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string_view>
+
+namespace pc::dos {
+
+struct ExtendedError {
+  uint16_t code = 0;
+  uint8_t errorClass = 0;
+  uint8_t action = 0;
+  uint8_t locus = 0;
+};
+// What function 59h answers: the information of the last failed call.
+ExtendedError GetExtendedError();
+
+// Access in the low three bits of the open mode: 0 read, 1 write, 2 read and write.
+// Sharing bits (0x10 deny all, ...) are accepted and honoured between our own handles.
+inline constexpr uint8_t OpenRead = 0x00;
+inline constexpr uint8_t OpenWrite = 0x01;
+inline constexpr uint8_t OpenReadWrite = 0x02;
+inline constexpr uint8_t DenyAll = 0x10;
+
+enum class SeekFrom : uint8_t { Start = 0, Current = 1, End = 2 };
+
+bool Create(std::string_view name, uint16_t attributes, uint16_t& handle);     // 3Ch
+bool CreateNew(std::string_view name, uint16_t attributes, uint16_t& handle);  // 5Bh
+bool Open(std::string_view name, uint8_t mode, uint16_t& handle);              // 3Dh
+bool Close(uint16_t handle);                                                   // 3Eh
+bool Read(uint16_t handle, std::span<uint8_t> buffer, uint16_t& count);        // 3Fh
+// 40h. A count of 0 makes the file end at the current position. Writing fewer bytes than
+// asked (a full disk) is success with the smaller count, as DOS reports it.
+bool Write(uint16_t handle, std::span<const uint8_t> buffer, uint16_t& count);
+bool Seek(uint16_t handle, SeekFrom from, int32_t offset, uint32_t& position);  // 42h
+bool Commit(uint16_t handle);                                                   // 68h
+bool Lock(uint16_t handle, uint32_t offset, uint32_t length);                   // 5Ch 00h
+bool Unlock(uint16_t handle, uint32_t offset, uint32_t length);                 // 5Ch 01h
+bool GetAttributes(std::string_view name, uint16_t& attributes);                // 43h 00h
+bool SetAttributes(std::string_view name, uint16_t attributes);                 // 43h 01h
+bool GetTimeStamp(uint16_t handle, uint16_t& time, uint16_t& date);             // 57h 00h
+bool SetTimeStamp(uint16_t handle, uint16_t time, uint16_t date);               // 57h 01h
+// Beyond DOS 2's calls, for replacing a file whole: 56h rename, 41h delete.
+bool Rename(std::string_view from, std::string_view to);
+bool Delete(std::string_view name);
+
+// The host path of a bare name as lookup finds it (empty when not found).
+std::filesystem::path Resolve(std::string_view name);
+
+// The directory the calls work in; tests point it at a scratch directory.
+void SetCurrentDirectory(const std::filesystem::path& directory);
+const std::filesystem::path& CurrentDirectory();
+
+// Limits the bytes that writes may add in all, to act out a full disk (tests only).
+void SetDiskSpaceLimit(std::uintmax_t bytes);
+
+// Closes every open handle (the end of the process does this).
+void CloseAll();
+
+void ResetDos();
+
+}  // namespace pc::dos

@@ -1,0 +1,51 @@
+// The BIOS keyboard buffer, in the BIOS data area as the PC keeps it: 16 words at
+// 0040:001E, head at 0040:001A, tail at 0040:001C. One slot always stays empty, so the
+// buffer holds 15 keys. A key is a word: character code low, scan code high. A key that
+// makes no character (an arrow, a function key) has character 0.
+//
+// Every key is stamped with the clock when it enters the buffer; a recorder may watch
+// keys enter. Ctrl-Break is not a key: it raises the break flag.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+namespace pc::keyboard {
+
+inline constexpr int Capacity = 15;
+
+struct Key {
+  uint8_t character = 0;
+  uint8_t scan = 0;
+};
+
+// Puts a key in the buffer; false (and the key is lost) when the buffer is full.
+bool Push(Key key);
+bool Full();
+bool Empty();
+int Count();
+std::optional<Key> Peek();
+std::optional<Key> Pop();
+
+void RaiseBreak();
+// True once after RaiseBreak.
+bool TakeBreak();
+bool BreakPending();
+
+// Called with each key that enters the buffer and the clock at that moment; and with
+// a break. For recordings.
+struct Observer {
+  std::function<void(Key key, uint64_t clock_ms)> key_entered;
+  std::function<void(uint64_t clock_ms)> break_raised;
+};
+void SetObserver(Observer observer);
+
+// Waits, through the host, until a key is in the buffer or a break is raised.
+void WaitUntilKeyOrBreak();
+// Lets the host deliver what has arrived, without waiting.
+void Poll();
+
+void ResetKeyboard();
+
+}  // namespace pc::keyboard
