@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs what building wyrmbit needs on Debian, when it is missing. As root it runs
+# apt-get; otherwise it prints the command to run and fails.
+set -euo pipefail
+
+packages=(g++ cmake make pkg-config libsdl2-dev libpng-dev libgtest-dev libsdl2-image-dev)
+if [ "${WYRMBIT_DEPS_FOR:-}" = test ]; then
+  packages+=(imagemagick xvfb xdotool)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+if [ "$(id -u)" -eq 0 ]; then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+else
+  echo "wyrmbit needs these Debian packages: ${missing[*]}" >&2
+  echo "Install them with:  sudo apt-get install ${missing[*]}" >&2
+  exit 1
+fi
