@@ -1,0 +1,34 @@
+#include "host/host.h"
+
+#include <atomic>
+
+#include "pc/clock.h"
+#include "pc/process.h"
+
+namespace host {
+namespace {
+
+std::atomic<bool> stop_requested{false};
+
+// With no host there is nothing to show and no one to type: time passes at once, and a
+// wait for a key can never end.
+class NullHost final : public Host {
+ public:
+  void Present() override {}
+  void PollInput() override {}
+  void SleepUntil(uint64_t clock_ms) override { pc::clock::AdvanceTo(clock_ms); }
+  void WaitForInput() override { pc::Terminate(254, "no input: no host is installed"); }
+};
+
+NullHost null_host;
+Host* current = &null_host;
+
+}  // namespace
+
+void RequestStop() { stop_requested.store(true, std::memory_order_relaxed); }
+bool StopRequested() { return stop_requested.load(std::memory_order_relaxed); }
+
+void Install(Host* host) { current = host ? host : &null_host; }
+Host& Current() { return *current; }
+
+}  // namespace host

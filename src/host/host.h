@@ -30,6 +30,11 @@ class Host {
   virtual void WaitForInput() = 0;
 };
 
+// A request from outside to end the process (SIGINT, SIGTERM): safe to call from a signal
+// handler. Hosts look at it in each of their calls and then end the process with 255.
+void RequestStop();
+bool StopRequested();
+
 // The host in use. Until one is installed, a null host runs: no display, no input, time
 // passes at once (so WaitForInput with no input ends the process with code 254).
 void Install(Host* host);

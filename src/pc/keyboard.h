@@ -22,6 +22,8 @@ struct Key {
 
 // Puts a key in the buffer; false (and the key is lost) when the buffer is full.
 bool Push(Key key);
+// The scan code that a US keyboard gives with a character (0 for none): '1' is 2, 'q' 16.
+uint8_t ScanCodeOf(uint8_t character);
 bool Full();
 bool Empty();
 int Count();
