@@ -1,0 +1,66 @@
+#include "game/spine.h"
+
+#include "files/scrambler.h"
+#include "game/data_files.h"
+#include "game/main_menu.h"
+#include "game/screens.h"
+#include "game/speed.h"
+#include "play/play_state.h"
+#include "play/worm.h"
+#include "runtime/console.h"
+#include "runtime/keyboard.h"
+#include "runtime/numbers.h"
+#include "runtime/setup.h"
+#include "scores/game_over.h"
+#include "scores/high_scores.h"
+#include "scores/scenes.h"
+#include "video/frame_buffer.h"
+#include "video/pcx.h"
+#include "video/rom_font.h"
+
+namespace game {
+
+void RunProgram() {
+  runtime::StartConsole();
+  video::InitPcx();
+  runtime::InitRuntimeSetup();
+
+  for (std::string_view file : ScrambledFiles) UnscrambleIfScrambled(file, files::ScrambleKey());
+  scores::CurrentScene.displayName.Assign("CITY");
+  scores::CurrentScene.pictureFile.Assign("CITY.PCX");
+  scores::LoadHighScores();
+  AskSpeed();
+  ShowTitlePicture();
+  runtime::WaitKey();
+
+  for (;;) {
+    play::ResetPlayState();
+    video::FetchRomFont();
+    RunMainMenu();
+    ShowScenePicture();
+    play::DrawPlayField();
+    do {
+      play::PlaceFood();
+      play::CountFrame();
+      play::StepWorm();
+    } while (play::State.dead != 1);
+    video::ClearScreen();
+    scores::RunGameOver();
+  }
+}
+
+void ResetGame() {
+  runtime::ResetConsoleServices();
+  runtime::ResetKeyboardServices();
+  runtime::ResetRuntimeSetup();
+  runtime::SetRandomSeed(0);
+  video::ResetFrameBuffer();
+  video::ResetPcx();
+  video::ResetRomFont();
+  play::ResetPlayModule();
+  scores::ResetScenes();
+  scores::ResetHighScores();
+  scores::ResetGameOver();
+}
+
+}  // namespace game

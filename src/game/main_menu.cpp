@@ -1,0 +1,48 @@
+#include "game/main_menu.h"
+
+#include "files/scrambler.h"
+#include "game/data_files.h"
+#include "game/screens.h"
+#include "play/play_state.h"
+#include "runtime/console.h"
+#include "runtime/keyboard.h"
+#include "runtime/stop.h"
+#include "scores/high_scores.h"
+#include "scores/scenes.h"
+#include "video/frame_buffer.h"
+#include "video/pcx.h"
+
+namespace game {
+namespace {
+
+[[noreturn]] void Quit() {
+  video::SetVideoMode(0x03);
+  for (std::string_view file : ScrambledFiles) ScrambleIfPlain(file, files::ScrambleKey());
+  runtime::WriteConsoleLine("CODED BY: KaLo");
+  runtime::WriteConsoleLine("GRAPHICS: KaLo");
+  runtime::StopProgram(0);
+}
+
+}  // namespace
+
+void RunMainMenu() {
+  video::ClearScreen();
+  ShowMenuPicture();
+  // The picture is not drawn again here: the scene menu and the score table put it back
+  // themselves before they return.
+  do {
+    const uint8_t key = runtime::WaitKey();
+    if (key == '1') {
+      play::State.startGame = 1;
+    } else if (key == '2') {
+      scores::ReadSceneList();
+      scores::RunSceneMenu();
+    } else if (key == '3') {
+      scores::ShowHighScores();
+    } else if (key == '4') {
+      Quit();
+    }
+  } while (play::State.startGame != 1);
+}
+
+}  // namespace game

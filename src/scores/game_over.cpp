@@ -1,0 +1,66 @@
+#include "scores/game_over.h"
+
+#include "game/screens.h"
+#include "play/play_state.h"
+#include "runtime/console.h"
+#include "runtime/keyboard.h"
+#include "runtime/numbers.h"
+#include "scores/high_scores.h"
+#include "scores/scenes.h"
+#include "video/frame_buffer.h"
+#include "video/rom_font.h"
+
+namespace scores {
+
+ShortText<15> PlayerName;
+
+namespace {
+
+constexpr uint8_t ResultColour = 145;
+constexpr uint8_t PromptColour = 14;
+constexpr uint8_t EchoColour = 4;
+constexpr uint8_t LowerCaseQ = 113;
+
+}  // namespace
+
+void RunGameOver() {
+  game::ShowGameOverPicture();
+  const int16_t total = play::State.totalScore;
+  const ShortText<255> scoreText(runtime::IntegerToText(total));
+  // Both rows lie below the screen and land on it by the 16-bit wrap of the offsets:
+  // (70, 229) draws at (134, 24) and (40, 247) at (104, 42).
+  video::DrawText(70, 229, scoreText.View(), video::VideoSegment, ResultColour);
+  video::DrawText(40, 247, CurrentScene.displayName.View(), video::VideoSegment, ResultColour);
+
+  while (runtime::WaitKey() != LowerCaseQ) {
+  }
+
+  // The first entry beaten takes the result in its place; nothing below it moves, and an
+  // equal score is not beaten.
+  for (HighScoreEntry& entry : HighScoreTable) {
+    if (entry.score < total) {
+      AskPlayerName();
+      entry.score = total;
+      entry.scoreText = scoreText;
+      entry.name = PlayerName;
+      entry.sceneName = CurrentScene.displayName;
+      break;
+    }
+  }
+  SaveHighScores();
+}
+
+void AskPlayerName() {
+  video::ClearScreen();
+  video::DrawText(20, 20, "YOU MADE IT TO THE HALL OF FAME!", video::VideoSegment, PromptColour);
+  video::DrawText(70, 30, "ENTER YOUR NAME:", video::VideoSegment, PromptColour);
+  // The console keeps the background bits of its start-up screen, none on the black
+  // screen the game starts on, so the echo is colour 4 of the game-over palette.
+  runtime::SetTextColour(EchoColour);
+  runtime::MoveCursor(11, 6);  // the cell at pixel (80, 40), below the prompt
+  runtime::ReadConsoleLine(PlayerName);
+}
+
+void ResetGameOver() { PlayerName = {}; }
+
+}  // namespace scores

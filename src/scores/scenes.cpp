@@ -1,0 +1,77 @@
+#include "scores/scenes.h"
+
+#include "game/screens.h"
+#include "runtime/keyboard.h"
+#include "runtime/text_file.h"
+#include "video/frame_buffer.h"
+#include "video/rom_font.h"
+
+namespace scores {
+
+std::array<SceneEntry, SceneCount> SceneList;
+SceneEntry CurrentScene;
+
+namespace {
+
+constexpr uint8_t NameColour = 14;
+constexpr uint8_t CursorColour = 10;
+constexpr uint16_t CursorX = 5;
+constexpr uint16_t FirstCursorY = 5;
+constexpr uint16_t LastCursorY = 175;  // scene 18: down moves only from below 170
+constexpr uint16_t CursorStep = 10;
+
+constexpr uint8_t KeyDown = 80;
+constexpr uint8_t KeyUp = 72;
+constexpr uint8_t KeyEnter = 13;
+
+// The cursor is the 2 x 2 square whose lower right pixel is (x, y).
+void DrawCursor(uint16_t x, uint16_t y, uint8_t colour) {
+  video::PutPixel(uint16_t(x - 1), uint16_t(y - 1), colour);
+  video::PutPixel(x, uint16_t(y - 1), colour);
+  video::PutPixel(uint16_t(x - 1), y, colour);
+  video::PutPixel(x, y, colour);
+}
+
+}  // namespace
+
+void ReadSceneList() {
+  runtime::TextFile file;
+  runtime::OpenTextFile(file, "SCENES.DAT");
+  for (SceneEntry& scene : SceneList) {
+    runtime::ReadTextLine(file, scene.displayName);
+    runtime::ReadTextLine(file, scene.pictureFile);
+  }
+  runtime::CloseTextFile(file);
+}
+
+void RunSceneMenu() {
+  video::ClearScreen();
+  for (int i = 1; i <= SceneCount; ++i) {
+    video::DrawText(10, int16_t(10 * i - 9), SceneList[std::size_t(i - 1)].displayName.View(),
+                    video::VideoSegment, NameColour);
+  }
+
+  // Only the code counts, not the 0 before an extended key: P and H move the cursor too,
+  // and an arrow's leading 0 erases and redraws it in the same place.
+  uint16_t y = FirstCursorY;
+  uint8_t code = 0;
+  do {
+    const uint16_t drawnY = y;
+    DrawCursor(CursorX, drawnY, CursorColour);
+    code = runtime::WaitKey();
+    if (code == KeyDown && y < LastCursorY - 5) y = uint16_t(y + CursorStep);
+    if (code == KeyUp && y > FirstCursorY) y = uint16_t(y - CursorStep);
+    if (code == KeyEnter) CurrentScene = SceneList[std::size_t((y + 5) / 10 - 1)];
+    DrawCursor(CursorX, drawnY, 0);
+  } while (code != KeyEnter);
+
+  video::ClearScreen();
+  game::ShowMenuPicture();
+}
+
+void ResetScenes() {
+  SceneList = {};
+  CurrentScene = {};
+}
+
+}  // namespace scores
