@@ -22,7 +22,8 @@ inline constexpr uint8_t DacTo8Bit(uint8_t v) { return uint8_t((v << 2) | (v >> 
 const std::array<uint8_t, 48>& TextColours();
 
 Image Render(bool show_text_cursor = false);
-// Mode 13h only: 320 x 200 pixels as RGBX (4 bytes each) into out, which hosts upload.
+// Mode 13h only: 320 x 200 pixels as RGBX into out, which hosts upload: 4 bytes each, in
+// memory order red, green, blue, 255 (SDL's RGBA32 / ABGR8888 on a little-endian host).
 void RenderGraphicsRgbx(uint32_t* out);
 
 }  // namespace pc::display

@@ -1,0 +1,26 @@
+#include "pc/reset.h"
+
+#include "pc/clock.h"
+#include "pc/console.h"
+#include "pc/dos.h"
+#include "pc/heap.h"
+#include "pc/keyboard.h"
+#include "pc/memory.h"
+#include "pc/process.h"
+#include "pc/vga.h"
+
+namespace pc {
+
+void ResetMachine() {
+  // Memory first: the adapter and the keyboard lay their own contents into it.
+  ResetMemory();
+  vga::ResetVga();
+  console::ResetConsole();
+  keyboard::ResetKeyboard();
+  clock::ResetClock();
+  ResetHeap();
+  dos::ResetDos();
+  ResetProcess();
+}
+
+}  // namespace pc

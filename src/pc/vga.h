@@ -31,7 +31,9 @@ struct Cursor {
 };
 
 uint8_t Mode();
-void SetMode(uint8_t mode);
+// Modes other than 3 and 0x13 are ignored. clear_memory false keeps display memory as it
+// is (INT 10h with bit 7 of AL set).
+void SetMode(uint8_t mode, bool clear_memory = true);
 
 std::array<uint8_t, 768>& Dac();
 const std::array<uint8_t, 768>& DefaultDac(uint8_t mode);
