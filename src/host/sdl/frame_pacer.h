@@ -1,0 +1,41 @@
+// Ties the game's clock to real time. The game's time clock_ms happens at origin + clock_ms
+// on the monotonic clock, so frames keep their period without drift: a frame that starts
+// late is followed by one that sleeps less.
+//
+// The origin moves only when the game's clock must not follow real time: while the window
+// has lost focus (the game stands still), after a key wait (the clock moved by the time
+// waited) and after a stall too long to make up by running frames back to back.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+
+namespace host::sdl {
+
+class FramePacer {
+ public:
+  using Clock = std::chrono::steady_clock;
+  // A deadline missed by more than this (the window was dragged, the machine slept) is
+  // forgotten instead of made up for.
+  static constexpr auto StallLimit = std::chrono::milliseconds(250);
+
+  // From now on, real time now is the game's time clock_ms.
+  void Align(Clock::time_point now, uint64_t clock_ms);
+  // When the game's time clock_ms comes. Only meaningful while not paused.
+  Clock::time_point Deadline(uint64_t clock_ms) const;
+  // Called when the sleep for clock_ms ends at now.
+  void DeadlineMet(Clock::time_point now, uint64_t clock_ms);
+  // The game's time at real time now, never before clock_ms. Stands still while paused.
+  uint64_t ClockAt(Clock::time_point now, uint64_t clock_ms) const;
+
+  void Pause(Clock::time_point now);
+  void Resume(Clock::time_point now);
+  bool Paused() const { return paused_; }
+
+ private:
+  Clock::time_point origin_{};
+  Clock::time_point pausedAt_{};
+  bool paused_ = false;
+};
+
+}  // namespace host::sdl

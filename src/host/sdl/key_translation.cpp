@@ -1,0 +1,187 @@
+#include "host/sdl/key_translation.h"
+
+#include <optional>
+
+#include "pc/cp437.h"
+
+namespace host::sdl {
+namespace {
+
+using pc::keyboard::Key;
+
+constexpr KeyTranslation Extended(uint8_t scan, KeyAction action = KeyAction::Key) {
+  return {action, Key{0, scan}};
+}
+
+// The navigation keys: their scan code, and the one the BIOS gives with Ctrl (0: none, the
+// plain service drops the key).
+struct Navigation {
+  uint8_t scan = 0;
+  uint8_t ctrlScan = 0;
+};
+
+std::optional<Navigation> NavigationOf(SDL_Keycode sym) {
+  switch (sym) {
+    case SDLK_UP: return Navigation{72, 0};
+    case SDLK_DOWN: return Navigation{80, 0};
+    case SDLK_LEFT: return Navigation{75, 115};
+    case SDLK_RIGHT: return Navigation{77, 116};
+    case SDLK_HOME: return Navigation{71, 119};
+    case SDLK_END: return Navigation{79, 117};
+    case SDLK_PAGEUP: return Navigation{73, 132};
+    case SDLK_PAGEDOWN: return Navigation{81, 118};
+    case SDLK_INSERT: return Navigation{82, 0};
+    case SDLK_DELETE: return Navigation{83, 0};
+    default: return std::nullopt;
+  }
+}
+
+// The keypad with Num Lock off is the navigation block; with it on, it types digits.
+struct Keypad {
+  SDL_Keycode navigation = 0;
+  uint8_t digit = 0;
+};
+
+std::optional<Keypad> KeypadOf(SDL_Keycode sym) {
+  switch (sym) {
+    case SDLK_KP_8: return Keypad{SDLK_UP, '8'};
+    case SDLK_KP_2: return Keypad{SDLK_DOWN, '2'};
+    case SDLK_KP_4: return Keypad{SDLK_LEFT, '4'};
+    case SDLK_KP_6: return Keypad{SDLK_RIGHT, '6'};
+    case SDLK_KP_7: return Keypad{SDLK_HOME, '7'};
+    case SDLK_KP_1: return Keypad{SDLK_END, '1'};
+    case SDLK_KP_9: return Keypad{SDLK_PAGEUP, '9'};
+    case SDLK_KP_3: return Keypad{SDLK_PAGEDOWN, '3'};
+    case SDLK_KP_0: return Keypad{SDLK_INSERT, '0'};
+    case SDLK_KP_PERIOD: return Keypad{SDLK_DELETE, '.'};
+    case SDLK_KP_5: return Keypad{0, '5'};
+    default: return std::nullopt;
+  }
+}
+
+KeyTranslation NavigationKey(SDL_Keycode sym, bool ctrl, bool alt, KeyAction action) {
+  const std::optional<Navigation> navigation = NavigationOf(sym);
+  if (!navigation || alt) return {};
+  if (ctrl) return navigation->ctrlScan ? Extended(navigation->ctrlScan, action) : KeyTranslation{};
+  return Extended(navigation->scan, action);
+}
+
+KeyTranslation FunctionKey(int index, bool shift, bool ctrl, bool alt) {
+  // F1..F10 have four scan codes each, in these blocks; F11 its own four.
+  if (index < 10) {
+    const int base = alt ? 104 : ctrl ? 94 : shift ? 84 : 59;
+    return Extended(uint8_t(base + index));
+  }
+  return Extended(alt ? 139 : ctrl ? 137 : shift ? 135 : 133);
+}
+
+// A key that types a character, held with Alt or Ctrl.
+KeyTranslation CombinedPrintable(SDL_Keycode sym, bool ctrl, bool alt) {
+  const bool letter = sym >= 'a' && sym <= 'z';
+  const auto character = uint8_t(sym);
+  if (alt) {
+    if (letter) return Extended(pc::keyboard::ScanCodeOf(character), KeyAction::KeyUnlessText);
+    if (sym >= '1' && sym <= '9') return Extended(uint8_t(120 + (sym - '1')), KeyAction::KeyUnlessText);
+    if (sym == '0') return Extended(129, KeyAction::KeyUnlessText);
+    if (sym == '-') return Extended(130, KeyAction::KeyUnlessText);
+    if (sym == '=') return Extended(131, KeyAction::KeyUnlessText);
+    return {};
+  }
+  if (!ctrl) return {};
+  const auto control = [](uint8_t code, uint8_t scan) {
+    return KeyTranslation{KeyAction::KeyUnlessText, Key{code, scan}};
+  };
+  if (letter) return control(uint8_t(character - 'a' + 1), pc::keyboard::ScanCodeOf(character));
+  switch (sym) {
+    case '[': return control(27, 26);
+    case ']': return control(29, 27);
+    case '\\': return control(28, 43);
+    case '-': return control(31, 12);
+    case '6': return control(30, 7);
+    case '2': return control(0, 3);
+    case ' ': return control(' ', 57);
+    default: return {};
+  }
+}
+
+bool MakesText(SDL_Keycode sym) {
+  return sym >= ' ' && sym != SDLK_DELETE && (sym & SDLK_SCANCODE_MASK) == 0;
+}
+
+}  // namespace
+
+KeyTranslation TranslateKeyDown(SDL_Keycode sym, SDL_Scancode scancode, uint16_t mod) {
+  const bool shift = mod & KMOD_SHIFT;
+  const bool ctrl = mod & KMOD_CTRL;
+  const bool alt = mod & KMOD_ALT;
+
+  // The window's own keys come first and never reach the game.
+  if (sym == SDLK_F12) return {KeyAction::Screenshot, {}};
+  if (alt && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER)) return {KeyAction::ToggleFullscreen, {}};
+  // Ctrl+Pause is the PC's Break key; some keyboards name the key by its scan code only.
+  if (ctrl && (sym == SDLK_PAUSE || scancode == SDL_SCANCODE_PAUSE)) return {KeyAction::Break, {}};
+  if (ctrl && !alt && sym == SDLK_c) return {KeyAction::Break, {}};
+
+  if (sym >= SDLK_F1 && sym <= SDLK_F11) return FunctionKey(int(sym - SDLK_F1), shift, ctrl, alt);
+
+  switch (sym) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return {KeyAction::Key, Key{uint8_t(ctrl ? 10 : 13), 28}};
+    case SDLK_ESCAPE:
+      return alt ? KeyTranslation{} : KeyTranslation{KeyAction::Key, Key{27, 1}};
+    case SDLK_BACKSPACE:
+      return alt ? KeyTranslation{} : KeyTranslation{KeyAction::Key, Key{uint8_t(ctrl ? 127 : 8), 14}};
+    case SDLK_TAB:
+      if (alt || ctrl) return {};
+      return shift ? Extended(15) : KeyTranslation{KeyAction::Key, Key{9, 15}};
+    default:
+      break;
+  }
+
+  if (NavigationOf(sym)) return NavigationKey(sym, ctrl, alt, KeyAction::Key);
+
+  if (const std::optional<Keypad> keypad = KeypadOf(sym)) {
+    // Shift turns Num Lock round for the moment, as on the PC. With digits on, the digit comes
+    // as text; should the desktop's Num Lock state be wrong, text that follows still wins.
+    const bool digits = bool(mod & KMOD_NUM) != shift;
+    if (digits) return {};
+    if (keypad->navigation == 0) return {};
+    return NavigationKey(keypad->navigation, ctrl, alt, KeyAction::KeyUnlessText);
+  }
+
+  if (MakesText(sym)) return CombinedPrintable(sym, ctrl, alt);
+  return {};
+}
+
+std::vector<pc::keyboard::Key> TranslateText(std::string_view utf8) {
+  std::vector<Key> keys;
+  size_t i = 0;
+  while (i < utf8.size()) {
+    const auto lead = uint8_t(utf8[i]);
+    int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+    if (length == 0 || i + size_t(length) > utf8.size()) {
+      ++i;  // not UTF-8: skip the byte
+      continue;
+    }
+    char32_t code_point = length == 1 ? lead : lead & (0x7F >> length);
+    bool valid = true;
+    for (int k = 1; k < length; ++k) {
+      const auto next = uint8_t(utf8[i + size_t(k)]);
+      if ((next & 0xC0) != 0x80) valid = false;
+      code_point = (code_point << 6) | (next & 0x3F);
+    }
+    if (!valid) {
+      ++i;
+      continue;
+    }
+    i += size_t(length);
+    if (code_point < 0x20 || code_point == 0x7F) continue;
+    if (const std::optional<uint8_t> character = pc::UnicodeToCp437(code_point)) {
+      keys.push_back(Key{*character, pc::keyboard::ScanCodeOf(*character)});
+    }
+  }
+  return keys;
+}
+
+}  // namespace host::sdl
