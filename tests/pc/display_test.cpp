@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "machine_fixture.h"
+#include "pc/display.h"
+#include "pc/vga.h"
+
+namespace {
+
+using DisplayTest = MachineTest;
+
+std::array<uint8_t, 3> RgbAt(const pc::display::Image& image, int x, int y) {
+  const size_t i = (size_t(y) * size_t(image.width) + size_t(x)) * 3;
+  return {image.rgb[i], image.rgb[i + 1], image.rgb[i + 2]};
+}
+
+TEST_F(DisplayTest, SixBitValuesBecomeEightBits) {
+  EXPECT_EQ(pc::display::DacTo8Bit(0), 0);
+  EXPECT_EQ(pc::display::DacTo8Bit(21), 0x55);
+  EXPECT_EQ(pc::display::DacTo8Bit(42), 0xAA);
+  EXPECT_EQ(pc::display::DacTo8Bit(63), 0xFF);
+}
+
+TEST_F(DisplayTest, GraphicsModeShowsPixelsThroughTheDac) {
+  pc::vga::SetMode(pc::vga::GraphicsMode);
+  auto& dac = pc::vga::Dac();
+  dac[243 * 3] = 63, dac[243 * 3 + 1] = 32, dac[243 * 3 + 2] = 1;
+  pc::Byte(pc::VgaSegment, 199 * 320 + 319) = 243;
+  pc::Byte(pc::VgaSegment, 64000) = 243;  // not shown
+
+  const pc::display::Image image = pc::display::Render();
+  ASSERT_EQ(image.width, 320);
+  ASSERT_EQ(image.height, 200);
+  ASSERT_EQ(image.rgb.size(), 320u * 200 * 3);
+  EXPECT_EQ(RgbAt(image, 319, 199), (std::array<uint8_t, 3>{255, 130, 4}));
+  EXPECT_EQ(RgbAt(image, 0, 0), (std::array<uint8_t, 3>{0, 0, 0}));
+
+  std::vector<uint32_t> rgbx(320 * 200);
+  pc::display::RenderGraphicsRgbx(rgbx.data());
+  const auto* bytes = reinterpret_cast<const uint8_t*>(&rgbx[199 * 320 + 319]);
+  EXPECT_EQ((std::array<uint8_t, 4>{bytes[0], bytes[1], bytes[2], bytes[3]}), (std::array<uint8_t, 4>{255, 130, 4, 255}));
+}
+
+TEST_F(DisplayTest, TextModeDrawsCellsOfDoubledGlyphRowsInTheTextColours) {
+  SetGlyph('H', {0x81, 0, 0, 0, 0, 0, 0, 0xFF});
+  // Column 1, row 2: light cyan on a bright red background (bit 7 is not blink).
+  pc::Byte(pc::TextSegment, (2 * 80 + 1) * 2) = 'H';
+  pc::Byte(pc::TextSegment, (2 * 80 + 1) * 2 + 1) = 0xCB;
+
+  const pc::display::Image image = pc::display::Render();
+  ASSERT_EQ(image.width, 640);
+  ASSERT_EQ(image.height, 400);
+  const std::array<uint8_t, 3> cyan{0x55, 0xFF, 0xFF}, red{0xFF, 0x55, 0x55}, grey{0xAA, 0xAA, 0xAA};
+  const int x = 8, y = 32;
+  EXPECT_EQ(RgbAt(image, x, y), cyan);
+  EXPECT_EQ(RgbAt(image, x, y + 1), cyan);  // each glyph row twice
+  EXPECT_EQ(RgbAt(image, x + 7, y), cyan);
+  EXPECT_EQ(RgbAt(image, x + 1, y), red);
+  EXPECT_EQ(RgbAt(image, x, y + 2), red);
+  EXPECT_EQ(RgbAt(image, x + 4, y + 15), cyan);
+  EXPECT_EQ(RgbAt(image, 0, 0), (std::array<uint8_t, 3>{0, 0, 0}));  // a blank in attribute 7
+
+  // The cursor shows as an underline in the cell's foreground.
+  pc::vga::SetCursor({0, 0});
+  pc::Byte(pc::TextSegment, 1) = 0x07;
+  const pc::display::Image with_cursor = pc::display::Render(true);
+  EXPECT_EQ(RgbAt(with_cursor, 3, 14), grey);
+  EXPECT_EQ(RgbAt(with_cursor, 3, 12), (std::array<uint8_t, 3>{0, 0, 0}));
+
+  const auto& colours = pc::display::TextColours();
+  EXPECT_EQ((std::array<uint8_t, 3>{colours[18], colours[19], colours[20]}), (std::array<uint8_t, 3>{0xAA, 0x55, 0x00}));
+}
+
+}  // namespace
