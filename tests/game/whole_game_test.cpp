@@ -1,0 +1,268 @@
+// Whole games: the built program run headless on data directories made here, with its
+// dumps and its data files looked at afterwards.
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <fcntl.h>
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "files/scrambler.h"
+#include "image/pcx_writer.h"
+#include "support/scratch_dir.h"
+
+extern char** environ;
+
+namespace game_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view DataFiles[] = {"WYRMBIT.DAT", "MMENU.DAT", "QT.DAT", "SCORES.DAT"};
+
+std::string Scrambled(std::string text) {
+  const std::string_view key = files::ScrambleKey();
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    text[i] = char(uint8_t(text[i]) ^ (i == 0 ? uint8_t(key.size()) : uint8_t(key[(i - 1) % key.size()])));
+  }
+  return text;
+}
+
+std::vector<uint8_t> Pixels(uint8_t seed) {
+  std::vector<uint8_t> pixels(320 * 200);
+  for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint8_t(1 + (i * 3 + seed) % 250);
+  return pixels;
+}
+
+std::string Pcx(const std::vector<uint8_t>& pixels) {
+  std::array<std::array<uint8_t, 3>, 256> palette{};
+  for (int i = 0; i < 256; ++i) palette[std::size_t(i)] = {uint8_t(i), uint8_t(i / 2), uint8_t(255 - i)};
+  const std::vector<uint8_t> bytes = image::EncodePcx(pixels, palette);
+  return {bytes.begin(), bytes.end()};
+}
+
+std::string ScoreTable(const std::vector<std::pair<std::string, int>>& entries) {
+  std::string text;
+  for (std::size_t i = 0; i < 18; ++i) {
+    if (i < entries.size()) {
+      text += entries[i].first + "\r\n" + std::to_string(entries[i].second) + "\r\nCITY\r\n";
+    } else {
+      text += "\r\n0\r\n\r\n";
+    }
+  }
+  return text;
+}
+
+// An integer after "key": in a dump's state.json; the first one when the key recurs.
+long JsonNumber(const std::string& json, std::string_view key) {
+  const std::size_t at = json.find("\"" + std::string(key) + "\"");
+  if (at == std::string::npos) return -99999;
+  std::size_t i = json.find(':', at) + 1;
+  while (json[i] == ' ') ++i;
+  return std::stol(json.substr(i));
+}
+
+struct Result {
+  int exit = -1;
+  std::string state, text, video, dac, png;
+  long P(std::string_view key) const { return JsonNumber(state.substr(state.find("\"play\"")), key); }
+};
+
+class WholeGame : public ::testing::Test {
+ protected:
+  // The delivered form: the three pictures and the table scrambled, an empty city scene.
+  void SetUp() override {
+    title = Pcx(Pixels(1)), menu = Pcx(Pixels(2)), over = Pcx(Pixels(3));
+    table = ScoreTable({{"ANNA", 900}, {"BO", 100}});
+    data.Write("WYRMBIT.DAT", Scrambled(title));
+    data.Write("MMENU.DAT", Scrambled(menu));
+    data.Write("QT.DAT", Scrambled(over));
+    data.Write("SCORES.DAT", Scrambled(table));
+    data.Write("SCENES.DAT", "CITY\r\nCITY.PCX\r\nCAVE\r\nCAVE.PCX\r\n");
+    data.Write("CITY.PCX", Pcx(std::vector<uint8_t>(320 * 200, 0)));
+  }
+
+  Result Run(std::string_view keys, const fs::path& dataDir, const fs::path& dumpDir) const {
+    const fs::path script = work.path() / "keys.txt";
+    std::ofstream(script) << keys;
+    const std::string program = WYRMBIT_PROGRAM;
+    std::vector<std::string> args = {program, "--headless", "--keys-file", script.string(), "--data",
+                                     dataDir.string(), "--dump", dumpDir.string()};
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const std::string out = (work.path() / "out.txt").string();
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, out.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    pid_t pid = 0;
+    Result result;
+    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
+      int status = 0;
+      waitpid(pid, &status, 0);
+      result.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    const auto read = [&](std::string_view name) {
+      std::ifstream in(dumpDir / name, std::ios::binary);
+      return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    result.state = read("state.json");
+    result.text = read("text.txt");
+    result.video = read("video.bin");
+    result.dac = read("dac.bin");
+    result.png = read("screen.png");
+    return result;
+  }
+  Result Run(std::string_view keys) const { return Run(keys, data.path(), work.path() / "dump"); }
+
+  static bool Shows(const Result& result, uint8_t seed) {
+    const std::vector<uint8_t> pixels = Pixels(seed);
+    return result.video.size() == 65536 && std::equal(pixels.begin(), pixels.end(), result.video.begin(),
+                                                      [](uint8_t a, char b) { return a == uint8_t(b); });
+  }
+
+  ScratchDir data, work;
+  std::string title, menu, over, table;
+};
+
+// Speed 1 (25 ms a frame), a key for the title, 1 to play.
+constexpr std::string_view StartAGame = "1 x 1 ";
+
+TEST_F(WholeGame, AStraightGameEndsAtTheRightBorder) {
+  const Result r = Run(StartAGame);
+  EXPECT_EQ(r.exit, 254);  // the game-over screen waits for q
+  EXPECT_EQ(r.P("dead"), 1);
+  EXPECT_EQ(r.P("headX"), 318);
+  EXPECT_EQ(r.P("headY"), 85);
+  EXPECT_EQ(r.P("frameDelay"), 25);
+  EXPECT_EQ(JsonNumber(r.state, "clock_ms"), 304 * 25);
+  EXPECT_TRUE(Shows(r, 3));  // the game-over picture
+  // The files were unscrambled at start and are plain while the game runs.
+  EXPECT_EQ(data.Read("SCORES.DAT"), table);
+  EXPECT_EQ(data.Read("WYRMBIT.DAT"), title);
+}
+
+TEST_F(WholeGame, AnArrowTurnsTheWormOneFrameAfterItsZero) {
+  // The key comes at 500 ms: frame 21 reads its 0, frame 22 its code, at x = 37.
+  const Result r = Run(std::string(StartAGame) + "wait:500 <up>");
+  EXPECT_EQ(r.P("headX"), 37);
+  EXPECT_EQ(r.P("headY"), 1);
+  EXPECT_EQ(r.P("headDirection"), 1);
+  EXPECT_EQ(JsonNumber(r.state, "clock_ms"), (22 + 85) * 25);
+}
+
+TEST_F(WholeGame, AReverseKillsInTheFrameItIsRead) {
+  const Result r = Run(std::string(StartAGame) + "wait:100 <left>");
+  EXPECT_EQ(r.P("dead"), 1);
+  EXPECT_EQ(r.P("headX"), 21);
+  EXPECT_EQ(r.P("lastKey"), 75);
+  EXPECT_EQ(JsonNumber(r.state, "clock_ms"), 6 * 25);
+}
+
+TEST_F(WholeGame, AMealAndAHallOfFameEntry) {
+  // A food pixel of the scene itself in the worm's row.
+  std::vector<uint8_t> city(320 * 200, 0);
+  city[85 * 320 + 100] = 14;
+  data.Write("CITY.PCX", Pcx(city));
+  // The keys after the game come once it is over: during play each frame would take one.
+  const Result r = Run(std::string(StartAGame) + "wait:8000 q \"ZOE\" <enter>");
+  EXPECT_EQ(r.exit, 254);  // back in the main menu
+  const long score = r.P("totalScore");
+  EXPECT_GE(score, 200);
+  EXPECT_TRUE(Shows(r, 2));
+
+  const std::string saved = data.Read("SCORES.DAT");
+  const std::string top = "ANNA\r\n900\r\nCITY\r\nZOE\r\n" + std::to_string(score) + "\r\nCITY\r\n";
+  EXPECT_EQ(saved.substr(0, top.size()), top);
+  int lines = 0;
+  for (std::size_t i = 0; i + 1 < saved.size(); ++i) lines += saved[i] == '\r' && saved[i + 1] == '\n';
+  EXPECT_EQ(lines, 54);
+  EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), 54);
+  EXPECT_EQ(saved.substr(saved.size() - 2), "\r\n");
+}
+
+TEST_F(WholeGame, TheSceneMenusChoicePlaysTheNextGame) {
+  std::vector<uint8_t> cave(320 * 200, 0);
+  cave[85 * 320 + 50] = 7;
+  data.Write("CAVE.PCX", Pcx(cave));
+  const Result r = Run("1 x 2 <down> <enter> 1");
+  EXPECT_EQ(r.P("headX"), 49);
+  EXPECT_NE(r.state.find("\"CAVE.PCX\""), std::string::npos);
+  EXPECT_EQ(JsonNumber(r.state, "clock_ms"), 35 * 25);
+}
+
+TEST_F(WholeGame, TheQuitScramblesTheFourFilesAndShowsTheCredits) {
+  const Result r = Run("2 x 3 x 4");
+  EXPECT_EQ(r.exit, 0);
+  EXPECT_EQ(r.text.substr(0, 30), "CODED BY: KaLo\nGRAPHICS: KaLo\n");
+  EXPECT_EQ(data.Read("WYRMBIT.DAT"), Scrambled(title));
+  EXPECT_EQ(data.Read("MMENU.DAT"), Scrambled(menu));
+  EXPECT_EQ(data.Read("QT.DAT"), Scrambled(over));
+  EXPECT_EQ(data.Read("SCORES.DAT"), Scrambled(table));
+}
+
+TEST_F(WholeGame, AMissingScenePictureIsAFileErrorAndTheNextStartShowsThePlainTitle) {
+  fs::remove(data.path() / "CITY.PCX");
+  const Result r = Run(StartAGame);
+  EXPECT_EQ(r.exit, 0);
+  EXPECT_EQ(r.text.substr(0, 12), "File error!\n");
+  EXPECT_EQ(JsonNumber(r.state, "row"), 1);
+  EXPECT_EQ(data.Read("WYRMBIT.DAT"), title);  // left plain
+
+  const Result again = Run("1", data.path(), work.path() / "again");
+  EXPECT_EQ(again.exit, 254);  // at the title's key
+  EXPECT_TRUE(Shows(again, 1));
+  EXPECT_EQ(data.Read("WYRMBIT.DAT"), title);
+}
+
+TEST_F(WholeGame, TheEndsAndTheirCodes) {
+  struct Case {
+    std::string keys;
+    int exit;
+  };
+  const std::vector<Case> cases = {
+      {"4 \"12x\" <enter>", 106},
+      {"4 \"70000\" <enter> x", 254},
+      {"<ctrl-break>", 255},
+      {"1 x 1 wait:1000 <ctrl-break>", 255},
+  };
+  for (const Case& c : cases) {
+    const Result r = Run(c.keys);
+    EXPECT_EQ(r.exit, c.exit) << c.keys;
+    EXPECT_EQ(JsonNumber(r.state, "exit"), c.exit) << c.keys;
+  }
+  EXPECT_EQ(Run("4 \"70000\" <enter> x").P("frameDelay"), 100);
+  EXPECT_NE(Run("4 \"12x\" <enter>").text.find("ZadOdodAravid 106 at "), std::string::npos);
+
+  fs::remove(data.path() / "SCORES.DAT");
+  EXPECT_EQ(Run("1").exit, 2);
+}
+
+TEST_F(WholeGame, OneCommandLineGivesTheSameDumpsAndFilesEachTime) {
+  ScratchDir other;
+  for (const auto& entry : fs::directory_iterator(data.path())) {
+    fs::copy_file(entry.path(), other.path() / entry.path().filename());
+  }
+  const std::string keys = std::string(StartAGame) + "wait:300 <up> wait:400 <right> wait:8000 q \"ANNA\" <enter> 2 <enter> 4";
+  const Result a = Run(keys, data.path(), work.path() / "a");
+  const Result b = Run(keys, other.path(), work.path() / "b");
+  EXPECT_EQ(a.exit, 0);
+  EXPECT_EQ(a.state, b.state);
+  EXPECT_EQ(a.text, b.text);
+  EXPECT_EQ(a.video, b.video);
+  EXPECT_EQ(a.dac, b.dac);
+  EXPECT_EQ(a.png, b.png);
+  for (std::string_view name : DataFiles) EXPECT_EQ(data.Read(name), other.Read(name)) << name;
+}
+
+}  // namespace
+}  // namespace game_test

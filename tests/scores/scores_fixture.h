@@ -1,0 +1,123 @@
+// What the scene and score tests share: the machine and the game started afresh in a
+// scratch data directory, pictures made for the test, and a host that types one key at
+// each key wait and lets the test look at the screen just before.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/spine.h"
+#include "host/host.h"
+#include "image/pcx_writer.h"
+#include "pc/clock.h"
+#include "pc/console.h"
+#include "pc/dos.h"
+#include "pc/keyboard.h"
+#include "pc/memory.h"
+#include "pc/process.h"
+#include "pc/reset.h"
+#include "support/scratch_dir.h"
+#include "video/frame_buffer.h"
+#include "video/pcx.h"
+#include "video/rom_font.h"
+
+namespace scores_test {
+
+using Screen = std::vector<uint8_t>;  // the 65,536 bytes of the VGA window
+
+inline Screen CopyScreen() {
+  const uint8_t* start = &pc::memory[pc::Linear(pc::VgaSegment, 0)];
+  return Screen(start, start + 65536);
+}
+
+class KeyAtEachWait final : public host::Host {
+ public:
+  void Present() override {}
+  void PollInput() override {}
+  void SleepUntil(uint64_t clock_ms) override { pc::clock::AdvanceTo(clock_ms); }
+  void WaitForInput() override {
+    waits.push_back(CopyScreen());
+    if (keys.empty()) pc::Terminate(254, "no more keys");
+    pc::keyboard::Push(keys.front());
+    keys.pop_front();
+  }
+
+  std::deque<pc::keyboard::Key> keys;
+  std::vector<Screen> waits;  // the screen at every key wait, in order
+};
+
+inline constexpr uint8_t Enter = 13;
+inline constexpr uint8_t ScanUp = 72, ScanDown = 80;
+
+class ScoresTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    pc::ResetMachine();
+    pc::console::SetEchoToStdout(false);
+    game::ResetGame();
+    pc::dos::SetCurrentDirectory(dir.path());
+    host::Install(&typist);
+    video::InitPcx();
+    video::FetchRomFont();
+  }
+  void TearDown() override { host::Install(nullptr); }
+
+  void Type(std::string_view text) {
+    for (char c : text) typist.keys.push_back({uint8_t(c), pc::keyboard::ScanCodeOf(uint8_t(c))});
+  }
+  void TypeExtended(uint8_t scan) { typist.keys.push_back({0, scan}); }
+
+  // A picture whose pixels all differ from a cleared screen, so what it shows is plain.
+  static std::vector<uint8_t> PicturePixels(uint8_t seed) {
+    std::vector<uint8_t> pixels(320 * 200);
+    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint8_t(1 + (i * 7 + seed) % 200);
+    return pixels;
+  }
+  void WritePicture(std::string_view name, uint8_t seed) const {
+    std::array<std::array<uint8_t, 3>, 256> palette{};
+    for (int i = 0; i < 256; ++i) palette[std::size_t(i)] = {uint8_t(i), uint8_t(255 - i), uint8_t(seed)};
+    const std::string error = image::WritePcxFile(dir.path() / name, PicturePixels(seed), palette);
+    ASSERT_EQ(error, "");
+  }
+  static bool ShowsPicture(const Screen& screen, uint8_t seed) {
+    const std::vector<uint8_t> pixels = PicturePixels(seed);
+    return std::equal(pixels.begin(), pixels.end(), screen.begin());
+  }
+
+  // What DrawText makes of texts on a cleared screen: the oracle for where texts land.
+  struct Text {
+    int16_t x, y;
+    std::string text;
+    uint8_t colour;
+  };
+  static Screen Drawn(const std::vector<Text>& texts) {
+    const Screen saved = CopyScreen();
+    std::fill_n(&pc::memory[pc::Linear(pc::VgaSegment, 0)], 65536, uint8_t{0});
+    for (const Text& t : texts) video::DrawText(t.x, t.y, t.text, video::VideoSegment, t.colour);
+    Screen drawn = CopyScreen();
+    std::copy(saved.begin(), saved.end(), &pc::memory[pc::Linear(pc::VgaSegment, 0)]);
+    return drawn;
+  }
+
+  // The exit code with which body ended the process, or -1 when it returned.
+  static int ExitCode(const std::function<void()>& body) {
+    try {
+      body();
+    } catch (const pc::ProcessEnd& end) {
+      return end.code;
+    }
+    return -1;
+  }
+
+  ScratchDir dir;
+  KeyAtEachWait typist;
+};
+
+}  // namespace scores_test
