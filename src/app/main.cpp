@@ -1,1 +1,447 @@
-int main() { return 0; }
+// The program around the game: the command line, the data directory, the host, and the
+// end of the process with its exit code and, when asked, a dump of the machine's state.
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <ctime>
+#include <charconv>
+#include <chrono>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/data_dir.h"
+#include "game/spine.h"
+#include "host/headless/headless_host.h"
+#include "host/headless/key_script.h"
+#include "host/host.h"
+#include "image/png_file.h"
+#include "pc/clock.h"
+#include "pc/cp437.h"
+#include "pc/display.h"
+#include "pc/dos.h"
+#include "pc/memory.h"
+#include "pc/process.h"
+#include "pc/reset.h"
+#include "pc/vga.h"
+#include "play/play_state.h"
+#include "runtime/setup.h"
+#include "scores/scenes.h"
+#ifdef WYRMBIT_WINDOW
+#include "host/sdl/window_host.h"
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int ExitUsage = 64;
+constexpr int ExitSoftware = 70;
+constexpr int ExitDumpFailed = 74;
+
+constexpr std::string_view Usage =
+    "usage: wyrmbit [--data DIR] [--dump DIR] [window options]\n"
+    "       wyrmbit --headless [--keys SCRIPT | --keys-file FILE] [--seed N] [--max-ms N]\n"
+    "               [--data DIR] [--dump DIR]\n"
+    "\n"
+    "  --data DIR             play in DIR (default: the player's own data directory)\n"
+    "  --headless             no window; a virtual clock; keys only from a key script\n"
+    "  --keys SCRIPT          the key script, e.g. '1 wait:500 <down> <enter> \"name\"'\n"
+    "  --keys-file FILE       the key script from FILE ('-': standard input)\n"
+    "  --seed N               the time of day at start, N ms after midnight (default 0)\n"
+    "  --max-ms N             end with code 254 once the virtual clock passes N ms\n"
+    "  --dump DIR             at the end, write the screen, memory and state into DIR\n"
+    "  --fullscreen           window: start in fullscreen\n"
+    "  --scale N              window: the picture N times 320 x 240 (default: fit the screen)\n"
+    "  --no-aspect            window: square pixels, 320 x 200\n"
+    "  --no-pause-on-focus-loss  window: keep running when the window loses focus\n"
+    "  --help, --version      this text; the version\n";
+
+struct Options {
+  std::optional<fs::path> data;
+  bool headless = false;
+  std::optional<std::string> keys;
+  std::optional<std::string> keys_file;
+  std::optional<uint32_t> seed;
+  std::optional<uint64_t> max_ms;
+  std::optional<fs::path> dump;
+  bool fullscreen = false;
+  std::optional<int> scale;
+  bool no_aspect = false;
+  bool no_pause_on_focus_loss = false;
+};
+
+struct UsageError {
+  std::string reason;
+};
+
+// Flushes what the game wrote to the terminal first, so messages come after it.
+void Report(std::string_view message) {
+  std::fflush(stdout);
+  std::cerr << "wyrmbit: " << message << '\n' << std::flush;
+}
+
+int FailUsage(std::string_view reason) {
+  std::fflush(stdout);
+  std::cerr << "wyrmbit: " << reason << '\n' << Usage << std::flush;
+  return ExitUsage;
+}
+
+template <typename Number>
+Number ParseNumber(std::string_view option, std::string_view text, Number min, Number max) {
+  Number value{};
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < min || value > max) {
+    throw UsageError{std::string(option) + " needs a whole number from " + std::to_string(min) + " to " +
+                     std::to_string(max) + ", not '" + std::string(text) + "'"};
+  }
+  return value;
+}
+
+// Result: the options, or the exit code of a --help, --version or usage error.
+struct Parsed {
+  Options options;
+  std::optional<int> exit_now;
+};
+
+Parsed ParseCommandLine(int argc, char** argv) {
+  Parsed parsed;
+  Options& o = parsed.options;
+  const std::vector<std::string_view> args(argv + 1, argv + argc);
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string_view arg = args[i];
+    std::optional<std::string_view> inline_value;
+    if (arg.starts_with("--")) {
+      if (const size_t equals = arg.find('='); equals != std::string_view::npos) {
+        inline_value = arg.substr(equals + 1);
+        arg = arg.substr(0, equals);
+      }
+    }
+    auto value = [&]() -> std::string_view {
+      if (inline_value) return *inline_value;
+      if (i + 1 == args.size()) throw UsageError{std::string(arg) + " needs a value"};
+      return args[++i];
+    };
+    auto once = [&](bool given) {
+      if (given) throw UsageError{std::string(arg) + " is given twice"};
+    };
+    auto flag = [&](bool& target) {
+      if (inline_value) throw UsageError{std::string(arg) + " takes no value"};
+      target = true;
+    };
+
+    if (arg == "--help" || arg == "-h") {
+      std::cout << Usage << std::flush;
+      parsed.exit_now = 0;
+      return parsed;
+    }
+    if (arg == "--version") {
+      std::cout << "wyrmbit " << WYRMBIT_VERSION << '\n' << std::flush;
+      parsed.exit_now = 0;
+      return parsed;
+    }
+    if (arg == "--data") {
+      once(o.data.has_value());
+      const std::string_view dir = value();
+      if (dir.empty()) throw UsageError{"--data needs a directory"};
+      o.data = fs::path(dir);
+    } else if (arg == "--headless") {
+      flag(o.headless);
+    } else if (arg == "--keys") {
+      once(o.keys.has_value());
+      o.keys = std::string(value());
+    } else if (arg == "--keys-file") {
+      once(o.keys_file.has_value());
+      const std::string_view file = value();
+      if (file.empty()) throw UsageError{"--keys-file needs a file name, or - for standard input"};
+      o.keys_file = std::string(file);
+    } else if (arg == "--seed") {
+      once(o.seed.has_value());
+      o.seed = ParseNumber<uint32_t>(arg, value(), 0, pc::clock::MsPerDay - 1);
+    } else if (arg == "--max-ms") {
+      once(o.max_ms.has_value());
+      o.max_ms = ParseNumber<uint64_t>(arg, value(), 0, UINT64_MAX / 2);
+    } else if (arg == "--dump") {
+      once(o.dump.has_value());
+      const std::string_view dir = value();
+      if (dir.empty()) throw UsageError{"--dump needs a directory"};
+      o.dump = fs::path(dir);
+    } else if (arg == "--fullscreen") {
+      flag(o.fullscreen);
+    } else if (arg == "--scale") {
+      once(o.scale.has_value());
+      o.scale = ParseNumber<int>(arg, value(), 1, 16);
+    } else if (arg == "--no-aspect") {
+      flag(o.no_aspect);
+    } else if (arg == "--no-pause-on-focus-loss") {
+      flag(o.no_pause_on_focus_loss);
+    } else if (arg.starts_with("-")) {
+      throw UsageError{"unknown option " + std::string(arg)};
+    } else {
+      throw UsageError{"unexpected argument '" + std::string(arg) + "' (the game itself takes none)"};
+    }
+  }
+
+  if (o.keys && o.keys_file) throw UsageError{"give the key script with --keys or --keys-file, not both"};
+  if (!o.headless) {
+    // Keys, seeds and limits only mean something with the virtual clock.
+    if (o.keys) throw UsageError{"--keys needs --headless (keys come from scripts only headless)"};
+    if (o.keys_file) throw UsageError{"--keys-file needs --headless (keys come from scripts only headless)"};
+    if (o.seed) throw UsageError{"--seed needs --headless"};
+    if (o.max_ms) throw UsageError{"--max-ms needs --headless"};
+  } else {
+    if (o.fullscreen) throw UsageError{"--fullscreen is for the window, not --headless"};
+    if (o.scale) throw UsageError{"--scale is for the window, not --headless"};
+    if (o.no_aspect) throw UsageError{"--no-aspect is for the window, not --headless"};
+    if (o.no_pause_on_focus_loss) throw UsageError{"--no-pause-on-focus-loss is for the window, not --headless"};
+  }
+  return parsed;
+}
+
+std::optional<std::string> ReadScriptFile(const std::string& name) {
+  if (name == "-") {
+    std::ostringstream text;
+    text << std::cin.rdbuf();
+    if (std::cin.bad()) return std::nullopt;
+    return text.str();
+  }
+  std::ifstream in(name, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) return std::nullopt;
+  return text.str();
+}
+
+uint32_t LocalTimeOfDayMs() {
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+  return uint32_t(((local.tm_hour * 60 + local.tm_min) * 60 + local.tm_sec) * 1000 + int(ms)) % pc::clock::MsPerDay;
+}
+
+extern "C" void OnStopSignal(int) { host::RequestStop(); }
+
+void InstallStopHandlers() {
+  struct sigaction action {};
+  action.sa_handler = OnStopSignal;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
+// --- the dump ---------------------------------------------------------------------------
+
+std::string JsonString(std::string_view utf8) {
+  std::string out = "\"";
+  for (char c : utf8) {
+    const auto byte = uint8_t(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (byte < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", unsigned(byte));
+      out += escaped;
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+std::string StateJson(int exit_code) {
+  const pc::vga::Cursor cursor = pc::vga::GetCursor();
+  std::string json = "{\n";
+  json += "  \"exit\": " + std::to_string(exit_code) + ",\n";
+  json += "  \"mode\": " + std::to_string(unsigned(pc::vga::Mode())) + ",\n";
+  json += "  \"clock_ms\": " + std::to_string(pc::clock::NowMs()) + ",\n";
+  json += "  \"cursor\": {\n";
+  json += "    \"col\": " + std::to_string(cursor.col) + ",\n";
+  json += "    \"row\": " + std::to_string(cursor.row) + "\n";
+  json += "  },\n";
+  json += "  \"cpuClass\": " + std::to_string(unsigned(runtime::CpuClass)) + ",\n";
+  json += "  \"scene\": {\n";
+  json += "    \"displayName\": " + JsonString(pc::Cp437ToUtf8(scores::CurrentScene.displayName.View())) + ",\n";
+  json += "    \"pictureFile\": " + JsonString(pc::Cp437ToUtf8(scores::CurrentScene.pictureFile.View())) + "\n";
+  json += "  },\n";
+  json += "  \"play\": {";
+  const char* separator = "\n";
+  play::ForEachPlayField([&](std::string_view name, long value) {
+    json += separator;
+    json += "    " + JsonString(name) + ": " + std::to_string(value);
+    separator = ",\n";
+  });
+  json += "\n  }\n}\n";
+  return json;
+}
+
+// The text screen's rows as UTF-8. Code 0 shows as a blank, as on the screen.
+std::string TextScreen() {
+  std::string text;
+  for (int row = 0; row < pc::vga::TextRows; ++row) {
+    std::string cp437;
+    for (int col = 0; col < pc::vga::TextColumns; ++col) {
+      const char c = char(pc::Byte(pc::TextSegment, uint16_t((row * pc::vga::TextColumns + col) * 2)));
+      cp437 += c == 0 ? ' ' : c;
+    }
+    cp437.erase(cp437.find_last_not_of(' ') + 1);
+    text += pc::Cp437ToUtf8(cp437) + "\n";
+  }
+  return text;
+}
+
+std::string WriteFile(const fs::path& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), std::streamsize(bytes.size()));
+  out.close();
+  if (!out) return path.string() + ": cannot be written";
+  return {};
+}
+
+std::string WriteDump(const fs::path& dir, int exit_code) {
+  std::error_code error;
+  fs::create_directories(dir, error);
+  if (error || !fs::is_directory(dir)) return dir.string() + ": cannot make the directory";
+
+  const auto* video = &pc::memory[pc::Linear(pc::VgaSegment, 0)];
+  const auto& dac = pc::vga::Dac();
+  pc::display::Image screen = pc::display::Render();
+  const image::RgbImage png{screen.width, screen.height, std::move(screen.rgb)};
+  for (const std::string& failure : {
+           WriteFile(dir / "video.bin", {reinterpret_cast<const char*>(video), 65536}),
+           WriteFile(dir / "dac.bin", {reinterpret_cast<const char*>(dac.data()), dac.size()}),
+           WriteFile(dir / "text.txt", TextScreen()),
+           image::WriteRgbPng(dir / "screen.png", png),
+           WriteFile(dir / "state.json", StateJson(exit_code)),
+       }) {
+    if (!failure.empty()) return failure;
+  }
+  return {};
+}
+
+int Finish(const Options& options, int exit_code) {
+  std::fflush(stdout);
+  if (options.dump) {
+    if (const std::string failure = WriteDump(*options.dump, exit_code); !failure.empty()) {
+      Report("dump: " + failure);
+      return ExitDumpFailed;
+    }
+  }
+  return exit_code;
+}
+
+int Run(const Options& options) {
+  std::vector<host::headless::ScriptEvent> events;
+  if (options.headless) {
+    std::string script;
+    std::string source = "--keys";
+    if (options.keys) {
+      script = *options.keys;
+    } else if (options.keys_file) {
+      source = "--keys-file " + *options.keys_file;
+      const std::optional<std::string> text = ReadScriptFile(*options.keys_file);
+      if (!text) return FailUsage(source + ": cannot be read");
+      script = *text;
+    }
+    host::headless::ParsedScript parsed = host::headless::ParseKeyScript(script);
+    if (!parsed.error.empty()) {
+      Report(source + ": " + parsed.error);
+      return ExitUsage;
+    }
+    events = std::move(parsed.events);
+  }
+
+  if (options.data && !fs::is_directory(*options.data)) {
+    return FailUsage("--data " + options.data->string() + ": no such directory");
+  }
+  const app::DataDirectory data = app::PrepareDataDirectory(options.data);
+  if (!data.error.empty()) {
+    Report(data.error);
+    return 2;
+  }
+
+  pc::ResetMachine();
+  pc::dos::SetCurrentDirectory(data.path);
+  if (::chdir(data.path.c_str()) != 0) {
+    Report(data.path.string() + ": cannot enter the data directory");
+    return 2;
+  }
+
+  std::unique_ptr<host::Host> host;
+  if (options.headless) {
+    pc::clock::SetStartTimeOfDayMs(options.seed.value_or(0));
+    host = std::make_unique<host::headless::HeadlessHost>(std::move(events),
+                                                          host::headless::HeadlessOptions{options.max_ms});
+  } else {
+    pc::clock::SetStartTimeOfDayMs(LocalTimeOfDayMs());
+#ifdef WYRMBIT_WINDOW
+    host::sdl::WindowOptions window;
+    window.fullscreen = options.fullscreen;
+    window.scale = options.scale.value_or(0);
+    window.aspect = !options.no_aspect;
+    window.pauseOnFocusLoss = !options.no_pause_on_focus_loss;
+    window.screenshotDirectory = data.path / "screenshots";
+    std::string error;
+    host = host::sdl::OpenWindow(window, error);
+    if (!host) {
+      Report("cannot open the window: " + error);
+      return 1;
+    }
+#else
+    Report("this build has no window: run it with --headless");
+    return 1;
+#endif
+  }
+  host::Install(host.get());
+  InstallStopHandlers();
+
+  int exit_code = 0;
+  std::string message;
+  try {
+    game::RunProgram();
+  } catch (const pc::ProcessEnd& end) {
+    exit_code = end.code;
+    message = end.message;
+  } catch (const std::exception& failure) {
+    exit_code = ExitSoftware;
+    message = std::string("wyrmbit: internal error: ") + failure.what();
+    pc::dos::CloseAll();
+  }
+  const int code = Finish(options, exit_code);
+  host::Install(nullptr);
+  if (!message.empty()) {
+    std::fflush(stdout);
+    std::cerr << message << '\n' << std::flush;
+  }
+  return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Parsed parsed;
+  try {
+    parsed = ParseCommandLine(argc, argv);
+  } catch (const UsageError& error) {
+    return FailUsage(error.reason);
+  }
+  if (parsed.exit_now) return *parsed.exit_now;
+  try {
+    return Run(parsed.options);
+  } catch (const std::exception& failure) {
+    Report(std::string("internal error: ") + failure.what());
+    return ExitSoftware;
+  }
+}
