@@ -1,0 +1,118 @@
+#include "host/sdl/key_translation.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "pc/reset.h"
+
+namespace host::sdl {
+namespace {
+
+struct KeyCase {
+  const char* what;
+  SDL_Keycode sym;
+  SDL_Scancode scancode;
+  uint16_t mod;
+  KeyAction action;
+  uint8_t character;
+  uint8_t scan;
+};
+
+constexpr SDL_Scancode Any = SDL_SCANCODE_UNKNOWN;
+
+const KeyCase key_cases[] = {
+    {"up", SDLK_UP, Any, KMOD_NONE, KeyAction::Key, 0, 72},
+    {"down", SDLK_DOWN, Any, KMOD_NONE, KeyAction::Key, 0, 80},
+    {"left", SDLK_LEFT, Any, KMOD_NONE, KeyAction::Key, 0, 75},
+    {"right", SDLK_RIGHT, Any, KMOD_NONE, KeyAction::Key, 0, 77},
+    {"shift does not change an arrow", SDLK_UP, Any, KMOD_LSHIFT, KeyAction::Key, 0, 72},
+    {"home", SDLK_HOME, Any, KMOD_NONE, KeyAction::Key, 0, 71},
+    {"end", SDLK_END, Any, KMOD_NONE, KeyAction::Key, 0, 79},
+    {"page up", SDLK_PAGEUP, Any, KMOD_NONE, KeyAction::Key, 0, 73},
+    {"page down", SDLK_PAGEDOWN, Any, KMOD_NONE, KeyAction::Key, 0, 81},
+    {"insert", SDLK_INSERT, Any, KMOD_NONE, KeyAction::Key, 0, 82},
+    {"delete", SDLK_DELETE, Any, KMOD_NONE, KeyAction::Key, 0, 83},
+    {"ctrl left", SDLK_LEFT, Any, KMOD_LCTRL, KeyAction::Key, 0, 115},
+    {"ctrl page up", SDLK_PAGEUP, Any, KMOD_RCTRL, KeyAction::Key, 0, 132},
+    {"alt up is dropped by the plain service", SDLK_UP, Any, KMOD_LALT, KeyAction::None, 0, 0},
+    {"keypad 8 without num lock", SDLK_KP_8, Any, KMOD_NONE, KeyAction::KeyUnlessText, 0, 72},
+    {"keypad 2 without num lock", SDLK_KP_2, Any, KMOD_NONE, KeyAction::KeyUnlessText, 0, 80},
+    {"keypad 4 without num lock", SDLK_KP_4, Any, KMOD_NONE, KeyAction::KeyUnlessText, 0, 75},
+    {"keypad 6 without num lock", SDLK_KP_6, Any, KMOD_NONE, KeyAction::KeyUnlessText, 0, 77},
+    {"keypad 9 without num lock", SDLK_KP_9, Any, KMOD_NONE, KeyAction::KeyUnlessText, 0, 73},
+    {"keypad period without num lock", SDLK_KP_PERIOD, Any, KMOD_NONE, KeyAction::KeyUnlessText, 0, 83},
+    {"keypad 8 with num lock types", SDLK_KP_8, Any, KMOD_NUM, KeyAction::None, 0, 0},
+    {"shift turns num lock round", SDLK_KP_8, Any, KMOD_NUM | KMOD_LSHIFT, KeyAction::KeyUnlessText, 0, 72},
+    {"enter", SDLK_RETURN, Any, KMOD_NONE, KeyAction::Key, 13, 28},
+    {"keypad enter", SDLK_KP_ENTER, Any, KMOD_NUM, KeyAction::Key, 13, 28},
+    {"ctrl enter", SDLK_RETURN, Any, KMOD_LCTRL, KeyAction::Key, 10, 28},
+    {"escape", SDLK_ESCAPE, Any, KMOD_NONE, KeyAction::Key, 27, 1},
+    {"backspace", SDLK_BACKSPACE, Any, KMOD_NONE, KeyAction::Key, 8, 14},
+    {"ctrl backspace", SDLK_BACKSPACE, Any, KMOD_LCTRL, KeyAction::Key, 127, 14},
+    {"tab", SDLK_TAB, Any, KMOD_NONE, KeyAction::Key, 9, 15},
+    {"shift tab", SDLK_TAB, Any, KMOD_RSHIFT, KeyAction::Key, 0, 15},
+    {"f1", SDLK_F1, Any, KMOD_NONE, KeyAction::Key, 0, 59},
+    {"f10", SDLK_F10, Any, KMOD_NONE, KeyAction::Key, 0, 68},
+    {"f11", SDLK_F11, Any, KMOD_NONE, KeyAction::Key, 0, 133},
+    {"shift f1", SDLK_F1, Any, KMOD_LSHIFT, KeyAction::Key, 0, 84},
+    {"ctrl f1", SDLK_F1, Any, KMOD_LCTRL, KeyAction::Key, 0, 94},
+    {"alt f1", SDLK_F1, Any, KMOD_LALT, KeyAction::Key, 0, 104},
+    {"alt f10", SDLK_F10, Any, KMOD_LALT, KeyAction::Key, 0, 113},
+    {"alt f11", SDLK_F11, Any, KMOD_RALT, KeyAction::Key, 0, 139},
+    {"alt x", SDLK_x, Any, KMOD_LALT, KeyAction::KeyUnlessText, 0, 45},
+    {"alt q", SDLK_q, Any, KMOD_LALT, KeyAction::KeyUnlessText, 0, 16},
+    {"alt 1", SDLK_1, Any, KMOD_LALT, KeyAction::KeyUnlessText, 0, 120},
+    {"alt 0", SDLK_0, Any, KMOD_LALT, KeyAction::KeyUnlessText, 0, 129},
+    {"ctrl a", SDLK_a, Any, KMOD_LCTRL, KeyAction::KeyUnlessText, 1, 30},
+    {"ctrl z", SDLK_z, Any, KMOD_RCTRL, KeyAction::KeyUnlessText, 26, 44},
+    {"ctrl open bracket is escape", SDLK_LEFTBRACKET, Any, KMOD_LCTRL, KeyAction::KeyUnlessText, 27, 26},
+    {"a letter comes as text", SDLK_a, Any, KMOD_NONE, KeyAction::None, 0, 0},
+    {"a shifted letter comes as text", SDLK_a, Any, KMOD_LSHIFT, KeyAction::None, 0, 0},
+    {"space comes as text", SDLK_SPACE, Any, KMOD_NONE, KeyAction::None, 0, 0},
+    {"a layout's own letter comes as text", SDL_Keycode(0xE4), Any, KMOD_NONE, KeyAction::None, 0, 0},
+    {"a modifier alone", SDLK_LSHIFT, Any, KMOD_LSHIFT, KeyAction::None, 0, 0},
+    {"ctrl c is break", SDLK_c, Any, KMOD_LCTRL, KeyAction::Break, 0, 0},
+    {"ctrl pause is break", SDLK_PAUSE, SDL_SCANCODE_PAUSE, KMOD_RCTRL, KeyAction::Break, 0, 0},
+    {"pause alone does nothing", SDLK_PAUSE, SDL_SCANCODE_PAUSE, KMOD_NONE, KeyAction::None, 0, 0},
+    {"f12 is the screenshot", SDLK_F12, Any, KMOD_NONE, KeyAction::Screenshot, 0, 0},
+    {"shifted f12 is the screenshot too", SDLK_F12, Any, KMOD_LSHIFT, KeyAction::Screenshot, 0, 0},
+    {"alt enter is fullscreen", SDLK_RETURN, Any, KMOD_LALT, KeyAction::ToggleFullscreen, 0, 0},
+};
+
+TEST(KeyTranslationTest, KeysGiveTheCodesOfThePcKeyboard) {
+  pc::ResetMachine();
+  for (const KeyCase& c : key_cases) {
+    const KeyTranslation t = TranslateKeyDown(c.sym, c.scancode, c.mod);
+    EXPECT_EQ(t.action, c.action) << c.what;
+    if (c.action == KeyAction::Key || c.action == KeyAction::KeyUnlessText) {
+      EXPECT_EQ(t.key.character, c.character) << c.what;
+      EXPECT_EQ(t.key.scan, c.scan) << c.what;
+    }
+  }
+}
+
+std::vector<std::pair<int, int>> Codes(const std::vector<pc::keyboard::Key>& keys) {
+  std::vector<std::pair<int, int>> codes;
+  for (const auto& key : keys) codes.emplace_back(key.character, key.scan);
+  return codes;
+}
+
+TEST(KeyTranslationTest, TextBecomesCodePage437WithUsScanCodes) {
+  pc::ResetMachine();
+  using Codes_ = std::vector<std::pair<int, int>>;
+  EXPECT_EQ(Codes(TranslateText("1")), (Codes_{{'1', 2}}));
+  EXPECT_EQ(Codes(TranslateText("qQ ")), (Codes_{{'q', 16}, {'Q', 16}, {' ', 57}}));
+  EXPECT_EQ(Codes(TranslateText("@")), (Codes_{{'@', 3}}));
+  // A Finnish name keeps its letters: ä ö å Ä in code page 437.
+  EXPECT_EQ(Codes(TranslateText("\xC3\xA4\xC3\xB6\xC3\xA5\xC3\x84")),
+            (Codes_{{0x84, 0}, {0x94, 0}, {0x86, 0}, {0x8E, 0}}));
+  // The euro sign is not in the code page: dropped, the rest kept.
+  EXPECT_EQ(Codes(TranslateText("a\xE2\x82\xAC" "b")), (Codes_{{'a', 30}, {'b', 48}}));
+  // Broken UTF-8 loses only its broken bytes.
+  EXPECT_EQ(Codes(TranslateText("\xC3z")), (Codes_{{'z', 44}}));
+  EXPECT_EQ(Codes(TranslateText("\xFF")), Codes_{});
+}
+
+}  // namespace
+}  // namespace host::sdl

@@ -1,0 +1,364 @@
+// The window host on SDL's offscreen video driver with the software renderer, so the
+// picture can be read back without a screen.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <vector>
+
+#include "host/sdl/window.h"
+#include "image/png_file.h"
+#include "pc/clock.h"
+#include "pc/console.h"
+#include "pc/display.h"
+#include "pc/keyboard.h"
+#include "pc/memory.h"
+#include "pc/process.h"
+#include "pc/reset.h"
+#include "pc/vga.h"
+#include "support/scratch_dir.h"
+
+namespace host::sdl {
+namespace {
+
+struct Frame {
+  int width = 0;
+  int height = 0;
+  std::vector<uint32_t> pixels;  // 0xRRGGBB
+  uint32_t At(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)] & 0xFFFFFF; }
+};
+
+// Three colours that differ from each neighbour, so any blur shows.
+constexpr uint32_t Red = 0xFF0000, Green = 0x00FF00, Blue = 0x0000FF;
+uint8_t PatternIndex(int x, int y) { return uint8_t(1 + (x + y) % 3); }
+uint32_t PatternColour(int x, int y) {
+  const uint32_t colours[] = {0, Red, Green, Blue};
+  return colours[PatternIndex(x, y)];
+}
+
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    pc::ResetMachine();
+    pc::console::SetEchoToStdout(false);
+  }
+  void TearDown() override {
+    host::Install(nullptr);
+    window.reset();
+  }
+
+  void Open(WindowOptions options = {}) {
+    options.screenshotDirectory = scratch.path() / "shots";
+    std::string error;
+    window = WindowHost::Open(options, error);
+    ASSERT_TRUE(window) << error;
+    host::Install(window.get());
+  }
+
+  static void ShowPattern() {
+    pc::vga::SetMode(pc::vga::GraphicsMode);
+    auto& dac = pc::vga::Dac();
+    const uint8_t entries[4][3] = {{0, 0, 0}, {63, 0, 0}, {0, 63, 0}, {0, 0, 63}};
+    for (int i = 0; i < 4; ++i)
+      for (int c = 0; c < 3; ++c) dac[size_t(i * 3 + c)] = entries[i][c];
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 320; ++x) pc::Byte(pc::VgaSegment, uint16_t(y * 320 + x)) = PatternIndex(x, y);
+  }
+
+  void Resize(int width, int height) {
+    SDL_SetWindowSize(window->Window(), width, height);
+    window->PollInput();
+  }
+
+  Frame Shown() {
+    window->DrawNow();
+    Frame frame;
+    SDL_GetRendererOutputSize(window->Renderer(), &frame.width, &frame.height);
+    frame.pixels.resize(size_t(frame.width) * size_t(frame.height));
+    EXPECT_EQ(SDL_RenderReadPixels(window->Renderer(), nullptr, SDL_PIXELFORMAT_RGB888,
+                                   frame.pixels.data(), frame.width * 4),
+              0)
+        << SDL_GetError();
+    return frame;
+  }
+
+  // The pattern fills the 4:3 picture and only it: black around, each source pixel's colour
+  // at the middle of the area it covers.
+  static void ExpectPatternIn(const Frame& frame, const Rect& picture) {
+    EXPECT_EQ(picture.w * 3, picture.h * 4) << "not 4:3";
+    for (int y = 0; y < frame.height; y += 7) {
+      for (int x = 0; x < frame.width; x += 7) {
+        const bool inside = x >= picture.x && x < picture.x + picture.w && y >= picture.y &&
+                            y < picture.y + picture.h;
+        if (!inside) {
+          ASSERT_EQ(frame.At(x, y), 0u) << "letterbox at " << x << "," << y;
+        }
+      }
+    }
+    for (int sy = 0; sy < 200; sy += 13) {
+      for (int sx = 0; sx < 320; sx += 11) {
+        const int x = picture.x + int((sx + 0.5) * picture.w / 320);
+        const int y = picture.y + int((sy + 0.5) * picture.h / 200);
+        ASSERT_EQ(frame.At(x, y), PatternColour(sx, sy)) << "source " << sx << "," << sy;
+      }
+    }
+  }
+
+  ScratchDir scratch;
+  std::unique_ptr<WindowHost> window;
+};
+
+TEST_F(WindowTest, Mode13hIsShownAt43WithSharpPixelsAndBlackBars) {
+  Open();
+  ShowPattern();
+  Resize(1000, 720);
+  const Frame frame = Shown();
+  ASSERT_EQ(frame.width, 1000);
+  ASSERT_EQ(frame.height, 720);
+  // 960 x 720 in the middle: 3 pixels a column exactly, 3.6 rows a row.
+  for (int y = 0; y < 720; ++y) {
+    for (int x = 0; x < 20; ++x) ASSERT_EQ(frame.At(x, y), 0u);
+    for (int x = 980; x < 1000; ++x) ASSERT_EQ(frame.At(x, y), 0u);
+  }
+  std::vector<int> pureRows(200, 0);
+  int mixedRows = 0;
+  for (int y = 0; y < 720; ++y) {
+    const int sy = int((y + 0.5) * 200 / 720);
+    bool pure = true;
+    for (int x = 20; x < 980 && pure; ++x) pure = frame.At(x, y) == PatternColour((x - 20) / 3, sy);
+    if (pure) {
+      ++pureRows[size_t(sy)];
+    } else {
+      ++mixedRows;
+    }
+  }
+  // Whole multiples first: every source row keeps at least two untouched rows, and the
+  // smoothing touches at most the two rows at each edge between source rows (smoothing
+  // 200 rows straight to 720 would leave hardly a row untouched).
+  for (int sy = 0; sy < 200; ++sy) EXPECT_GE(pureRows[size_t(sy)], 2) << "source row " << sy;
+  EXPECT_LE(mixedRows, 2 * 199);
+  EXPECT_GT(pureRows[0], 0);
+  EXPECT_GT(pureRows[199], 0);
+}
+
+TEST_F(WindowTest, ResizeFullscreenAndSquarePixelsKeepThePicture) {
+  Open();
+  ShowPattern();
+  Resize(777, 555);
+  Frame frame = Shown();
+  ExpectPatternIn(frame, window->Layout().picture);
+  EXPECT_EQ(window->Layout().picture, (Rect{18, 0, 740, 555}));
+
+  // Alt+Enter: fullscreen on the desktop's size, then back.
+  SDL_Event event{};
+  event.type = SDL_KEYDOWN;
+  event.key.keysym.sym = SDLK_RETURN;
+  event.key.keysym.mod = KMOD_LALT;
+  SDL_PushEvent(&event);
+  window->PollInput();
+  EXPECT_TRUE(SDL_GetWindowFlags(window->Window()) & SDL_WINDOW_FULLSCREEN);
+  frame = Shown();
+  SDL_DisplayMode desktop{};
+  ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &desktop), 0);
+  EXPECT_EQ(frame.width, desktop.w);
+  EXPECT_EQ(frame.height, desktop.h);
+  ExpectPatternIn(frame, window->Layout().picture);
+  EXPECT_TRUE(pc::keyboard::Empty()) << "Alt+Enter reached the game";
+
+  SDL_PushEvent(&event);
+  window->PollInput();
+  EXPECT_FALSE(SDL_GetWindowFlags(window->Window()) & SDL_WINDOW_FULLSCREEN);
+  Resize(960, 720);
+  ExpectPatternIn(Shown(), window->Layout().picture);
+}
+
+TEST_F(WindowTest, SquarePixelsShowTheSourceAsItIs) {
+  WindowOptions options;
+  options.aspect = false;
+  options.scale = 2;
+  Open(options);
+  ShowPattern();
+  const Frame frame = Shown();
+  ASSERT_EQ(frame.width, 640);
+  ASSERT_EQ(frame.height, 400);
+  for (int y = 0; y < 400; ++y)
+    for (int x = 0; x < 640; ++x) ASSERT_EQ(frame.At(x, y), PatternColour(x / 2, y / 2)) << x << "," << y;
+}
+
+TEST_F(WindowTest, TextModeFillsThe43PictureInItsColours) {
+  Open();
+  // Blanks in attribute 0x4E: the whole screen is the red background.
+  for (uint16_t cell = 0; cell < 80 * 25; ++cell) {
+    pc::Byte(pc::TextSegment, uint16_t(cell * 2)) = ' ';
+    pc::Byte(pc::TextSegment, uint16_t(cell * 2 + 1)) = 0x4E;
+  }
+  pc::Byte(pc::TextSegment, 0) = 219;  // a full block at the top left, in yellow
+  pc::vga::SetCursor({40, 24});
+  Resize(1000, 600);
+  const Frame frame = Shown();
+  const Rect picture = window->Layout().picture;
+  EXPECT_EQ(picture, (Rect{100, 0, 800, 600}));
+  const auto& colours = pc::display::TextColours();
+  const auto rgb = [&colours](int index) {
+    return uint32_t(colours[size_t(index) * 3]) << 16 | uint32_t(colours[size_t(index) * 3 + 1]) << 8 |
+           colours[size_t(index) * 3 + 2];
+  };
+  EXPECT_EQ(frame.At(50, 300), 0u);
+  EXPECT_EQ(frame.At(950, 300), 0u);
+  EXPECT_EQ(frame.At(500, 300), rgb(4));
+  EXPECT_EQ(frame.At(104, 5), rgb(14));   // inside the block's cell (10 x 24 output pixels)
+  EXPECT_EQ(frame.At(115, 5), rgb(4));    // the next cell
+}
+
+// ---- keys ----
+
+void PushKey(SDL_Keycode sym, uint16_t mod = KMOD_NONE, bool repeat = false) {
+  SDL_Event event{};
+  event.type = SDL_KEYDOWN;
+  event.key.state = SDL_PRESSED;
+  event.key.repeat = repeat ? 1 : 0;
+  event.key.keysym.sym = sym;
+  event.key.keysym.scancode = SDL_GetScancodeFromKey(sym);
+  event.key.keysym.mod = mod;
+  ASSERT_EQ(SDL_PushEvent(&event), 1);
+}
+
+void PushText(const char* text) {
+  SDL_Event event{};
+  event.type = SDL_TEXTINPUT;
+  SDL_strlcpy(event.text.text, text, sizeof event.text.text);
+  ASSERT_EQ(SDL_PushEvent(&event), 1);
+}
+
+std::vector<std::pair<int, int>> TakeKeys() {
+  std::vector<std::pair<int, int>> keys;
+  while (auto key = pc::keyboard::Pop()) keys.emplace_back(key->character, key->scan);
+  return keys;
+}
+
+TEST_F(WindowTest, EachKeyReachesTheBufferOnceAsThePcGaveIt) {
+  Open();
+  PushKey(SDLK_a);  // a key that makes text comes only as its text
+  PushText("a");
+  PushKey(SDLK_UP);
+  PushKey(SDLK_2, KMOD_RALT);  // AltGr+2 on a Finnish keyboard: the text wins
+  PushText("@");
+  PushKey(SDLK_x, KMOD_LALT);  // Alt+X makes no text: the key-down gives it
+  PushKey(SDLK_a, KMOD_LCTRL);
+  PushKey(SDLK_KP_4);  // keypad without Num Lock
+  PushKey(SDLK_F10, KMOD_LALT);
+  PushText("\xC3\xA4");  // ä
+  PushKey(SDLK_RETURN);
+  PushKey(SDLK_F12);  // the window's, never the game's
+  window->PollInput();
+  using Keys = std::vector<std::pair<int, int>>;
+  EXPECT_EQ(TakeKeys(), (Keys{{'a', 30}, {0, 72}, {'@', 3}, {0, 45}, {1, 30}, {0, 75}, {0, 113}, {0x84, 0}, {13, 28}}));
+}
+
+TEST_F(WindowTest, RepeatsAreNewKeysAndAFullBufferDropsTheRest) {
+  Open();
+  for (int i = 0; i < 3; ++i) PushKey(SDLK_RIGHT, KMOD_NONE, i > 0);
+  window->PollInput();
+  EXPECT_EQ(pc::keyboard::Count(), 3);
+  for (int i = 0; i < 20; ++i) PushText("w");
+  window->PollInput();
+  EXPECT_EQ(pc::keyboard::Count(), pc::keyboard::Capacity);
+}
+
+TEST_F(WindowTest, CtrlCAndCtrlBreakRaiseABreakInsteadOfAKey) {
+  Open();
+  PushKey(SDLK_c, KMOD_LCTRL);
+  window->WaitForInput();  // returns: a break is raised
+  EXPECT_TRUE(pc::keyboard::TakeBreak());
+  PushKey(SDLK_PAUSE, KMOD_RCTRL);
+  window->PollInput();
+  EXPECT_TRUE(pc::keyboard::TakeBreak());
+  EXPECT_TRUE(pc::keyboard::Empty());
+}
+
+TEST_F(WindowTest, AKeyWaitEndsWhenAKeyArrives) {
+  Open();
+  pc::clock::AdvanceTo(5000);
+  PushKey(SDLK_DOWN);
+  window->WaitForInput();
+  EXPECT_EQ(TakeKeys(), (std::vector<std::pair<int, int>>{{0, 80}}));
+  EXPECT_GE(pc::clock::NowMs(), 5000u);
+}
+
+// Closing the window ends the program with 255 from whichever call sees it.
+TEST_F(WindowTest, ClosingTheWindowEndsTheProgramWith255) {
+  const auto expect_end = [this](const char* what, auto call) {
+    pc::ResetMachine();
+    pc::console::SetEchoToStdout(false);
+    Open();
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    try {
+      call();
+      ADD_FAILURE() << what << ": went on after the window closed";
+    } catch (const pc::ProcessEnd& end) {
+      EXPECT_EQ(end.code, 255) << what;
+    }
+    host::Install(nullptr);
+    window.reset();
+  };
+  expect_end("a key poll", [this] { window->PollInput(); });
+  expect_end("a key wait", [this] { window->WaitForInput(); });
+  expect_end("a frame's sleep", [this] { window->SleepUntil(pc::clock::NowMs() + 3'600'000); });
+  expect_end("a frame", [this] { window->Present(); });
+}
+
+TEST_F(WindowTest, ASignalToStopEndsTheProgramWith255) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // In a child: the stop request cannot be taken back in this process.
+  EXPECT_EXIT(
+      {
+        Open();
+        host::RequestStop();
+        try {
+          window->WaitForInput();
+        } catch (const pc::ProcessEnd& end) {
+          std::_Exit(end.code);
+        }
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(255), "");
+}
+
+TEST_F(WindowTest, F12WritesWhatTheDisplayShowsAsADatedPng) {
+  Open();
+  ShowPattern();
+  PushKey(SDLK_F12);
+  PushKey(SDLK_F12);
+  window->PollInput();
+  EXPECT_TRUE(pc::keyboard::Empty());
+
+  std::vector<std::filesystem::path> shots;
+  for (const auto& entry : std::filesystem::directory_iterator(scratch.path() / "shots")) {
+    shots.push_back(entry.path());
+  }
+  std::sort(shots.begin(), shots.end());
+  ASSERT_EQ(shots.size(), 2u);
+  const std::regex name(R"(wyrmbit-\d{8}-\d{6}(-2)?\.png)");
+  for (const auto& shot : shots) EXPECT_TRUE(std::regex_match(shot.filename().string(), name)) << shot;
+
+  image::PngContents contents;
+  ASSERT_EQ(image::ReadPng(shots[0], contents), "");
+  ASSERT_FALSE(contents.indexed);
+  const image::RgbImage& png = contents.rgbImage;
+  ASSERT_EQ(png.width, 320);
+  ASSERT_EQ(png.height, 200);
+  for (const auto& [x, y] : {std::pair{0, 0}, {1, 0}, {2, 0}, {319, 199}}) {
+    const size_t at = (size_t(y) * 320 + size_t(x)) * 3;
+    const uint32_t colour = uint32_t(png.rgb[at]) << 16 | uint32_t(png.rgb[at + 1]) << 8 | png.rgb[at + 2];
+    EXPECT_EQ(colour, PatternColour(x, y)) << x << "," << y;
+  }
+}
+
+}  // namespace
+}  // namespace host::sdl
