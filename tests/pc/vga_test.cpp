@@ -73,6 +73,17 @@ TEST_F(VgaTest, DefaultGraphicsPaletteHasTheStandardLayout) {
   EXPECT_TRUE(std::all_of(dac.begin(), dac.end(), [](uint8_t v) { return v <= 63; }));
 }
 
+TEST_F(VgaTest, DefaultTextPaletteHoldsTheSixtyFourEgaColours) {
+  const auto& dac = pc::vga::DefaultDac(pc::vga::TextMode);
+  EXPECT_EQ(Entry(dac, 1), (std::array<int, 3>{0, 0, 42}));
+  EXPECT_EQ(Entry(dac, 20), (std::array<int, 3>{42, 21, 0}));  // where text colour 6 points
+  EXPECT_EQ(Entry(dac, 56), (std::array<int, 3>{21, 21, 21}));
+  EXPECT_EQ(Entry(dac, 63), (std::array<int, 3>{63, 63, 63}));
+  pc::vga::SetMode(pc::vga::GraphicsMode);
+  pc::vga::SetMode(pc::vga::TextMode);
+  EXPECT_EQ(pc::vga::Dac(), dac);
+}
+
 TEST_F(VgaTest, DacPortsStepThroughComponentsAndEntries) {
   pc::vga::OutByte(0x3C8, 255);
   for (uint8_t v : {1, 2, 3, 4, 5, 0xFF}) pc::vga::OutByte(0x3C9, v);
