@@ -343,7 +343,7 @@ int Finish(const Options& options, int exit_code) {
 }
 
 int Run(const Options& options) {
-  std::vector<host::headless::ScriptEvent> events;
+  host::headless::ParsedScript keys;
   if (options.headless) {
     std::string script;
     std::string source = "--keys";
@@ -355,22 +355,26 @@ int Run(const Options& options) {
       if (!text) return FailUsage(source + ": cannot be read");
       script = *text;
     }
-    host::headless::ParsedScript parsed = host::headless::ParseKeyScript(script);
-    if (!parsed.error.empty()) {
-      Report(source + ": " + parsed.error);
+    keys = host::headless::ParseKeyScript(script);
+    if (!keys.error.empty()) {
+      Report(source + ": " + keys.error);
       return ExitUsage;
     }
-    events = std::move(parsed.events);
   }
 
   if (options.data && !fs::is_directory(*options.data)) {
     return FailUsage("--data " + options.data->string() + ": no such directory");
   }
-  const app::DataDirectory data = app::PrepareDataDirectory(options.data);
+  app::DataDirectory data = app::PrepareDataDirectory(options.data);
   if (!data.error.empty()) {
     Report(data.error);
     return 2;
   }
+  // The game runs inside the data directory; paths given relative to where we started
+  // must keep meaning what they meant.
+  data.path = fs::absolute(data.path);
+  Options resolved = options;
+  if (resolved.dump) resolved.dump = fs::absolute(*resolved.dump);
 
   pc::ResetMachine();
   pc::dos::SetCurrentDirectory(data.path);
@@ -382,7 +386,7 @@ int Run(const Options& options) {
   std::unique_ptr<host::Host> host;
   if (options.headless) {
     pc::clock::SetStartTimeOfDayMs(options.seed.value_or(0));
-    host = std::make_unique<host::headless::HeadlessHost>(std::move(events),
+    host = std::make_unique<host::headless::HeadlessHost>(std::move(keys),
                                                           host::headless::HeadlessOptions{options.max_ms});
   } else {
     pc::clock::SetStartTimeOfDayMs(LocalTimeOfDayMs());
@@ -419,7 +423,7 @@ int Run(const Options& options) {
     message = std::string("wyrmbit: internal error: ") + failure.what();
     pc::dos::CloseAll();
   }
-  const int code = Finish(options, exit_code);
+  const int code = Finish(resolved, exit_code);
   host::Install(nullptr);
   if (!message.empty()) {
     std::fflush(stdout);

@@ -92,7 +92,7 @@ TEST_F(HeadlessHostTest, SleepTypesWhatIsDueAtItsOwnTime) {
 }
 
 TEST_F(HeadlessHostTest, KeyWaitJumpsToTheNextKeyAndEndsWhenTheScriptDoes) {
-  ScopedHeadlessHost keys("wait:500 x y wait:100 z");
+  ScopedHeadlessHost keys("wait:500 x y wait:100 z wait:50");
   const auto end = Run([] {
     std::string read;
     for (;;) {
@@ -109,7 +109,7 @@ TEST_F(HeadlessHostTest, KeyWaitJumpsToTheNextKeyAndEndsWhenTheScriptDoes) {
   ASSERT_TRUE(end);
   EXPECT_EQ(end->code, 254);
   EXPECT_EQ(end->message, "key script ended");
-  EXPECT_EQ(pc::clock::NowMs(), 600u);
+  EXPECT_EQ(pc::clock::NowMs(), 650u);  // the last wait is waited out first
   ASSERT_EQ(entered.size(), 3u);
   EXPECT_EQ(entered[1].clock_ms, 500u);
 }

@@ -65,6 +65,7 @@ TEST(KeyScript, WaitsMoveTheScriptTime) {
   EXPECT_EQ(parsed.events[2].at_ms, 100u);
   EXPECT_EQ(parsed.events[3].at_ms, 150u);
   EXPECT_EQ(parsed.events[3].kind, ScriptEvent::Kind::Break);
+  EXPECT_EQ(parsed.end_ms, 157u);
 }
 
 TEST(KeyScript, ErrorsNameTheTokenAndWhereItStarts) {

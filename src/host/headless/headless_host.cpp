@@ -11,16 +11,16 @@
 namespace host::headless {
 namespace {
 
-std::vector<ScriptEvent> ParseOrThrow(std::string_view script) {
+ParsedScript ParseOrThrow(std::string_view script) {
   ParsedScript parsed = ParseKeyScript(script);
   if (!parsed.error.empty()) throw std::invalid_argument("key script: " + parsed.error);
-  return std::move(parsed.events);
+  return parsed;
 }
 
 }  // namespace
 
-HeadlessHost::HeadlessHost(std::vector<ScriptEvent> events, HeadlessOptions options)
-    : events_(std::move(events)), options_(options) {}
+HeadlessHost::HeadlessHost(ParsedScript script, HeadlessOptions options)
+    : events_(std::move(script.events)), end_ms_(script.end_ms), options_(options) {}
 
 HeadlessHost::HeadlessHost(std::string_view script, HeadlessOptions options)
     : HeadlessHost(ParseOrThrow(script), options) {}
@@ -74,9 +74,12 @@ void HeadlessHost::WaitForInput() {
   CheckStop();
   DeliverUpTo(pc::clock::NowMs());
   if (!pc::keyboard::Empty() || pc::keyboard::BreakPending()) return;
-  if (next_ == events_.size()) pc::Terminate(254, "key script ended");
-  const uint64_t next_ms = events_[next_].at_ms;
+  const uint64_t next_ms = next_ < events_.size() ? events_[next_].at_ms : end_ms_;
   if (options_.max_ms && next_ms > *options_.max_ms) EndAtLimit();
+  if (next_ == events_.size()) {
+    pc::clock::AdvanceTo(next_ms);
+    pc::Terminate(254, "key script ended");
+  }
   pc::clock::AdvanceTo(next_ms);
   DeliverUpTo(next_ms);
 }

@@ -8,7 +8,8 @@
 // place in that order too.
 //
 // The process ends (pc::Terminate) with 254 when the game waits for a key and the script
-// has none left ("key script ended"), or when the clock would pass max_ms; with 255 once
+// has none left ("key script ended"; the clock first goes on to the script's end, so a
+// last wait:N is honoured), or when the clock would pass max_ms; with 255 once
 // host::StopRequested() (SIGINT, SIGTERM).
 //
 // In a test:
@@ -39,7 +40,7 @@ struct HeadlessOptions {
 
 class HeadlessHost final : public Host {
  public:
-  explicit HeadlessHost(std::vector<ScriptEvent> events, HeadlessOptions options = {});
+  explicit HeadlessHost(ParsedScript script, HeadlessOptions options = {});
   // Parses the script; throws std::invalid_argument(error) when it is bad.
   explicit HeadlessHost(std::string_view script, HeadlessOptions options = {});
 
@@ -60,6 +61,7 @@ class HeadlessHost final : public Host {
   [[noreturn]] void EndAtLimit();
 
   std::vector<ScriptEvent> events_;
+  uint64_t end_ms_ = 0;
   size_t next_ = 0;
   HeadlessOptions options_;
 };

@@ -76,7 +76,10 @@ class Parser {
       }
     }
     ParsedScript parsed;
-    if (error_.empty()) parsed.events = std::move(events_);
+    if (error_.empty()) {
+      parsed.events = std::move(events_);
+      parsed.end_ms = time_ms_;
+    }
     parsed.error = std::move(error_);
     return parsed;
   }

@@ -25,6 +25,7 @@ struct ScriptEvent {
 
 struct ParsedScript {
   std::vector<ScriptEvent> events;  // in the script's order, at_ms never decreasing
+  uint64_t end_ms = 0;              // the script's time after its last token (a last wait counts)
   // Empty when the script is good, else one line naming the token and where it starts:
   // "line 2, column 5: unknown key name <entr>".
   std::string error;

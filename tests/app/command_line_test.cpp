@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/run_wyrmbit.h"
+
+namespace {
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+TEST(CommandLine, BadOptionsAndValuesGiveAReasonAndTheUsage) {
+  ScratchDir data;
+  const std::string dir = data.path().string();
+  const struct {
+    std::vector<std::string> args;
+    const char* reason;
+  } cases[] = {
+      {{"--bogus"}, "unknown option --bogus"},
+      {{"stray"}, "unexpected argument 'stray'"},
+      {{"--data"}, "--data needs a value"},
+      {{"--data", dir + "/missing"}, "no such directory"},
+      {{"--data", dir, "--data", dir}, "--data is given twice"},
+      {{"--keys", "1"}, "--keys needs --headless"},
+      {{"--keys-file", "-"}, "--keys-file needs --headless"},
+      {{"--seed", "5"}, "--seed needs --headless"},
+      {{"--max-ms", "5"}, "--max-ms needs --headless"},
+      {{"--headless", "--keys", "1", "--keys-file", "-"}, "not both"},
+      {{"--headless", "--seed", "x"}, "--seed needs a whole number from 0 to 86399999, not 'x'"},
+      {{"--headless", "--seed", "86400000"}, "--seed needs a whole number"},
+      {{"--headless", "--seed=-1"}, "--seed needs a whole number"},
+      {{"--headless", "--max-ms", "12ms"}, "--max-ms needs a whole number"},
+      {{"--headless=yes"}, "--headless takes no value"},
+      {{"--headless", "--fullscreen"}, "--fullscreen is for the window"},
+      {{"--headless", "--scale", "2"}, "--scale is for the window"},
+      {{"--scale", "0"}, "--scale needs a whole number from 1 to 16"},
+      {{"--headless", "--keys-file", dir + "/no-such-script"}, "cannot be read"},
+  };
+  for (const auto& c : cases) {
+    const RunResult run = RunWyrmbit(c.args);
+    std::string shown;
+    for (const std::string& arg : c.args) shown += arg + " ";
+    EXPECT_EQ(run.code, 64) << shown;
+    EXPECT_TRUE(run.err.starts_with("wyrmbit: ")) << shown << run.err;
+    EXPECT_TRUE(Contains(run.err.substr(0, run.err.find('\n')), c.reason)) << shown << run.err;
+    EXPECT_TRUE(Contains(run.err, "usage: wyrmbit")) << shown << run.err;
+    EXPECT_EQ(run.out, "") << shown;
+  }
+}
+
+TEST(CommandLine, HelpAndVersion) {
+  for (const char* help : {"--help", "-h"}) {
+    // Options are read in order: a bad one before the help is still an error.
+    EXPECT_EQ(RunWyrmbit({"--bogus", help}).code, 64);
+    const RunResult first = RunWyrmbit({help, "--bogus"});
+    EXPECT_EQ(first.code, 0);
+    EXPECT_TRUE(first.out.starts_with("usage: wyrmbit")) << first.out;
+    EXPECT_TRUE(Contains(first.out, "--keys-file FILE"));
+    EXPECT_EQ(first.err, "");
+  }
+  const RunResult version = RunWyrmbit({"--version"});
+  EXPECT_EQ(version.code, 0);
+  EXPECT_EQ(version.out, std::string("wyrmbit ") + WYRMBIT_TEST_VERSION + "\n");
+}
+
+TEST(CommandLine, BadKeyScriptsNameTheTokenAndItsPlace) {
+  ScratchDir data;
+  const RunResult inline_script = RunWyrmbit({"--headless", "--data", data.path().string(), "--keys", "1 <entr>"});
+  EXPECT_EQ(inline_script.code, 64);
+  EXPECT_EQ(inline_script.err, "wyrmbit: --keys: line 1, column 3: unknown key name <entr>\n");
+
+  const RunResult from_stdin =
+      RunWyrmbit({"--headless", "--data", data.path().string(), "--keys-file", "-"}, "1 2\n# fine\n  wait:soon\n");
+  EXPECT_EQ(from_stdin.code, 64);
+  EXPECT_TRUE(Contains(from_stdin.err, "--keys-file -: line 3, column 3: wait needs a number")) << from_stdin.err;
+}
+
+}  // namespace

@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/run_wyrmbit.h"
+#include "image/png_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const DumpFiles[] = {"video.bin", "dac.bin", "text.txt", "screen.png", "state.json"};
+
+// The smallest data directory that the game starts in: an empty score table, and no
+// pictures, so it asks for the speed and then ends with "File error!".
+void WriteData(const ScratchDir& dir) { dir.Write("SCORES.DAT", ""); }
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+TEST(Dump, SameRunSameDumpAndItDescribesTheEnd) {
+  ScratchDir work;
+  ScratchDir data_a;
+  ScratchDir data_b;
+  WriteData(data_a);
+  WriteData(data_b);
+  const std::string script = "4 \"300\" <enter>";
+  work.Write("speed.keys", script + "  # the typed speed is cut to 100\n");
+
+  const RunResult a = RunWyrmbit({"--headless", "--data", data_a.path().string(), "--keys", script, "--seed",
+                                  "1234", "--dump", (work.path() / "a").string()});
+  const RunResult b = RunWyrmbit({"--headless", "--data", data_b.path().string(), "--keys-file",
+                                  (work.path() / "speed.keys").string(), "--seed", "1234", "--dump",
+                                  (work.path() / "b" / "nested").string()});
+  ASSERT_EQ(a.code, 0) << a.err;
+  ASSERT_EQ(b.code, 0) << b.err;
+  EXPECT_TRUE(Contains(a.out, "File error!"));
+  for (const char* file : DumpFiles) {
+    const std::string bytes = ReadWhole(work.path() / "a" / file);
+    EXPECT_FALSE(bytes.empty()) << file;
+    EXPECT_EQ(bytes, ReadWhole(work.path() / "b" / "nested" / file)) << file;
+  }
+
+  EXPECT_EQ(fs::file_size(work.path() / "a" / "video.bin"), 65536u);
+  EXPECT_EQ(fs::file_size(work.path() / "a" / "dac.bin"), 768u);
+
+  EXPECT_EQ(ReadWhole(work.path() / "a" / "text.txt"), "File error!\n" + std::string(24, '\n'));
+
+  const std::string state = ReadWhole(work.path() / "a" / "state.json");
+  EXPECT_TRUE(state.starts_with("{\n  \"exit\": 0,\n  \"mode\": 3,\n  \"clock_ms\": 0,\n  \"cursor\": {\n    \"col\": ")) << state;
+  EXPECT_TRUE(Contains(state, "  \"scene\": {\n    \"displayName\": \"CITY\",\n    \"pictureFile\": \"CITY.PCX\"\n  },\n"));
+  EXPECT_TRUE(Contains(state, "  \"play\": {\n    \"headX\": 0,\n"));
+  EXPECT_TRUE(Contains(state, "    \"frameDelay\": 100,\n"));
+  EXPECT_TRUE(state.ends_with("\n  }\n}\n"));
+
+  image::PngContents screen;
+  ASSERT_EQ(image::ReadPng(work.path() / "a" / "screen.png", screen), "");
+  EXPECT_FALSE(screen.indexed);
+  EXPECT_EQ(screen.rgbImage.width, 640);  // 80 x 25 cells of 8 x 16
+  EXPECT_EQ(screen.rgbImage.height, 400);
+}
+
+TEST(Dump, EndsOfAHeadlessRunAreDumpedWithTheirCodes) {
+  const struct {
+    std::vector<std::string> args;
+    int code;
+    const char* message;
+    const char* clock;
+  } cases[] = {
+      {{"--keys", "wait:800"}, 254, "key script ended", "\"clock_ms\": 800,"},
+      {{"--keys", "wait:5000 1", "--max-ms", "1000"}, 254, "--max-ms", "\"clock_ms\": 1000,"},
+      {{"--keys", "wait:30 <ctrl-break>"}, 255, "", "\"clock_ms\": 30,"},
+  };
+  for (const auto& c : cases) {
+    ScratchDir data;
+    ScratchDir dump;
+    WriteData(data);
+    std::vector<std::string> args = {"--headless", "--data", data.path().string(), "--dump", dump.path().string()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const RunResult run = RunWyrmbit(args);
+    EXPECT_EQ(run.code, c.code) << c.args[1];
+    EXPECT_TRUE(Contains(run.err, c.message)) << run.err;
+    const std::string state = ReadWhole(dump.path() / "state.json");
+    EXPECT_TRUE(state.starts_with("{\n  \"exit\": " + std::to_string(c.code) + ",\n")) << state;
+    EXPECT_TRUE(Contains(state, c.clock)) << state;
+    // Each ends at the speed question, on the text screen, in code page 437 shown as UTF-8.
+    const std::string text = ReadWhole(dump.path() / "text.txt");
+    EXPECT_TRUE(text.starts_with("PROSESSORI?\n1) 33 mhz.\n2) 66 mhz.\n3) higher\n4) M\xc3\xa4\xc3\xa4rit\xc3\xa4 nopeus\n"))
+        << text;
+    EXPECT_FALSE(Contains(text, " \n"));  // trailing blanks are cut
+  }
+}
+
+TEST(Dump, AFailedDumpIsNotASuccess) {
+  ScratchDir data;
+  WriteData(data);
+  data.Write("not-a-dir", "x");
+  const RunResult run = RunWyrmbit({"--headless", "--data", data.path().string(), "--keys", "2", "--dump",
+                                    (data.path() / "not-a-dir").string()});
+  EXPECT_EQ(run.code, 74);
+  EXPECT_TRUE(Contains(run.err, "wyrmbit: dump: ")) << run.err;
+}
+
+}  // namespace
