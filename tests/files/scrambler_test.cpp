@@ -1,0 +1,131 @@
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "files/scrambler.h"
+#include "files_fixture.h"
+#include "pc/heap.h"
+
+namespace files_test {
+namespace {
+
+constexpr std::string_view Key = "k3ywyrm0bit";  // 11 characters, as the game's
+
+// The bytes XORed with the stream L, c1, ..., cL, c1, ...
+std::string Toggled(const std::string& bytes, std::string_view key) {
+  std::string out = bytes;
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const uint8_t with = i == 0 ? uint8_t(key.size()) : uint8_t(key[(i - 1) % key.size()]);
+    out[i] = char(uint8_t(out[i]) ^ with);
+  }
+  return out;
+}
+
+std::string Noise(std::size_t size) {
+  std::string bytes(size, '\0');
+  uint32_t state = 99;
+  for (char& byte : bytes) {
+    state = state * 1664525u + 1013904223u;
+    byte = char(state >> 24);
+  }
+  return bytes;
+}
+
+using Scrambler = FilesTest;
+
+TEST_F(Scrambler, XorsWithTheStreamAcrossBlocks) {
+  // 1 byte: the length only; 2049: byte 2048 goes on with the stream from byte 2047;
+  // 4096: two whole blocks and no final read.
+  for (std::size_t size : {std::size_t{1}, std::size_t{2}, std::size_t{2048}, std::size_t{2049}, std::size_t{4096}, std::size_t{10000}}) {
+    SCOPED_TRACE(size);
+    const std::string plain = Noise(size);
+    dir.Write("SCORES.DAT", plain);
+    EXPECT_TRUE(files::ScrambleFile("SCORES.DAT", Key));
+    EXPECT_EQ(dir.Read("SCORES.DAT"), Toggled(plain, Key));
+  }
+  EXPECT_EQ(Entries(), std::vector<std::string>{"SCORES.DAT"});
+}
+
+TEST_F(Scrambler, TwiceGivesTheFileBack) {
+  const std::string plain = Noise(5000);
+  dir.Write("QT.DAT", plain);
+  EXPECT_TRUE(files::ScrambleFile("QT.DAT", Key));
+  EXPECT_NE(dir.Read("QT.DAT"), plain);
+  EXPECT_EQ(dir.Read("QT.DAT").size(), plain.size());
+  EXPECT_TRUE(files::UnscrambleFile("QT.DAT", Key));
+  EXPECT_EQ(dir.Read("QT.DAT"), plain);
+}
+
+TEST_F(Scrambler, AnEmptyFileIsDoneAtOnce) {
+  dir.Write("MMENU.DAT", "");
+  EXPECT_TRUE(files::ScrambleFile("MMENU.DAT", Key));
+  EXPECT_EQ(dir.Read("MMENU.DAT"), "");
+  EXPECT_EQ(Entries(), std::vector<std::string>{"MMENU.DAT"});
+}
+
+TEST_F(Scrambler, AMissingFileIsFalseAndNothingIsCreated) {
+  EXPECT_FALSE(files::ScrambleFile("WYRMBIT.DAT", Key));
+  EXPECT_TRUE(Entries().empty());
+}
+
+TEST_F(Scrambler, FailuresLeaveTheOriginalAsItWas) {
+  const std::string plain = Noise(5000);
+  struct Case {
+    const char* name;
+    void (*arrange)(const ScratchDir&);
+  };
+  const Case cases[] = {
+      {"the disk fills part-way", [](const ScratchDir&) { pc::dos::SetDiskSpaceLimit(3000); }},
+      {"the disk is full from the start", [](const ScratchDir&) { pc::dos::SetDiskSpaceLimit(0); }},
+      {"no heap for the block", [](const ScratchDir&) { pc::ResetHeap(1024); }},
+      {"read-only", [](const ScratchDir&) { pc::dos::SetAttributes("WYRMBIT.DAT", 0x01); }},
+      {"open elsewhere", [](const ScratchDir&) {
+         uint16_t handle = 0;
+         pc::dos::Open("WYRMBIT.DAT", pc::dos::OpenRead, handle);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    pc::dos::ResetDos();
+    pc::dos::SetCurrentDirectory(dir.path());
+    pc::ResetHeap();
+    std::error_code ignored;
+    std::filesystem::permissions(dir.path() / "WYRMBIT.DAT", std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add, ignored);
+    dir.Write("WYRMBIT.DAT", plain);
+    c.arrange(dir);
+    EXPECT_FALSE(files::ScrambleFile("WYRMBIT.DAT", Key));
+    EXPECT_EQ(dir.Read("WYRMBIT.DAT"), plain);
+    EXPECT_EQ(Entries(), std::vector<std::string>{"WYRMBIT.DAT"});
+  }
+}
+
+TEST_F(Scrambler, KeepsTheNameAsItIsOnDisk) {
+  dir.Write("scores.dat", "abc");
+  EXPECT_TRUE(files::ScrambleFile("SCORES.DAT", Key));
+  EXPECT_EQ(Entries(), std::vector<std::string>{"scores.dat"});
+  EXPECT_EQ(dir.Read("scores.dat"), Toggled("abc", Key));
+}
+
+TEST_F(Scrambler, AWorkFileLeftFromBeforeIsReplaced) {
+  dir.Write("QT.DAT", "picture");
+  dir.Write("QT.$$$", "left over from a run that stopped");
+  EXPECT_TRUE(files::ScrambleFile("QT.DAT", Key));
+  EXPECT_EQ(dir.Read("QT.DAT"), Toggled("picture", Key));
+  EXPECT_EQ(Entries(), std::vector<std::string>{"QT.DAT"});
+}
+
+TEST_F(Scrambler, AnEmptyKeyTransformsNothing) {
+  dir.Write("QT.DAT", "picture");
+  EXPECT_FALSE(files::ScrambleFile("QT.DAT", ""));
+  EXPECT_EQ(dir.Read("QT.DAT"), "picture");
+}
+
+TEST_F(Scrambler, TheBuildKeyIsElevenLettersAndDigits) {
+  const std::string_view key = files::ScrambleKey();
+  EXPECT_EQ(key.size(), 11u);
+  EXPECT_TRUE(std::ranges::all_of(key, [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }));
+}
+
+}  // namespace
+}  // namespace files_test
