@@ -61,7 +61,7 @@ bool WindowHost::Create(std::string& error) {
   // Frames end when the game's clock says, never when the display is ready.
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
   if (!video_.Start()) {
-    error = std::string("cannot start SDL video: ") + SDL_GetError();
+    error = std::string("no video: ") + SDL_GetError();
     return false;
   }
 
@@ -78,7 +78,7 @@ bool WindowHost::Create(std::string& error) {
   window_.reset(SDL_CreateWindow("wyrmbit", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                  320 * scale, shapeHeight * scale, flags));
   if (!window_) {
-    error = std::string("cannot open the window: ") + SDL_GetError();
+    error = SDL_GetError();
     return false;
   }
   SDL_SetWindowMinimumSize(window_.get(), 320, 200);
@@ -89,7 +89,7 @@ bool WindowHost::Create(std::string& error) {
         SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE));
   }
   if (!renderer_) {
-    error = std::string("cannot draw in the window: ") + SDL_GetError();
+    error = std::string("no renderer: ") + SDL_GetError();
     return false;
   }
 

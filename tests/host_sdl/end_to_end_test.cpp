@@ -1,0 +1,131 @@
+// The whole program in a window under a virtual X server, played by a real X client:
+// the speed, the title, the menu, then the worm runs into a wall and the game-over picture
+// shows; Ctrl+C ends it, and the dump tells where it stood.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "image/pcx_writer.h"
+#include "support/scratch_dir.h"
+
+namespace {
+
+bool Installed(const char* program) {
+  return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+std::string Quoted(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) return {};
+  std::string bytes(size_t(in.tellg()), '\0');
+  in.seekg(0);
+  in.read(bytes.data(), std::streamsize(bytes.size()));
+  return bytes;
+}
+
+using Pixels = std::vector<uint8_t>;
+using Palette = std::array<std::array<uint8_t, 3>, 256>;
+
+Palette Greys() {
+  Palette palette{};
+  for (size_t i = 0; i < 256; ++i) palette[i] = {uint8_t(i), uint8_t(i), uint8_t(i)};
+  return palette;
+}
+
+Pixels Filled(uint8_t value) { return Pixels(320 * 200, value); }
+
+// The game-over picture: a pattern that no other screen has.
+Pixels GameOverPicture() {
+  Pixels pixels(320 * 200);
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 320; ++x) pixels[size_t(y * 320 + x)] = uint8_t(((x / 4) ^ (y / 4)) * 7 + 1);
+  return pixels;
+}
+
+// The data files the game keeps scrambled at rest: each byte XORed with the key stream, the
+// key's length once and then its characters over and over.
+void Scramble(const std::filesystem::path& path) {
+  const std::string key = WYRMBIT_SCRAMBLE_KEY;
+  std::string bytes = ReadFile(path);
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    bytes[i] = char(bytes[i] ^ (i == 0 ? char(key.size()) : key[(i - 1) % key.size()]));
+  }
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+void WriteData(const ScratchDir& data) {
+  const Palette palette = Greys();
+  const auto write = [&](const char* name, const Pixels& pixels) {
+    ASSERT_EQ(image::WritePcxFile(data.path() / name, pixels, palette), "") << name;
+  };
+  write("WYRMBIT.DAT", Filled(60));
+  write("MMENU.DAT", Filled(90));
+  write("QT.DAT", GameOverPicture());
+  // The scene: empty floor with a wall 25 pixels ahead of the worm's head.
+  Pixels scene = Filled(0);
+  for (int y = 0; y < 200; ++y) scene[size_t(y * 320 + 40)] = 200;
+  write("CITY.PCX", scene);
+  data.Write("SCENES.DAT", "CITY\r\nCITY.PCX\r\n");
+  std::string scores;
+  for (int i = 0; i < 18; ++i) scores += "KALO\r\n30000\r\nCITY\r\n";  // no game of 0 beats these
+  data.Write("SCORES.DAT", scores);
+  for (const char* name : {"WYRMBIT.DAT", "MMENU.DAT", "QT.DAT", "SCORES.DAT"}) Scramble(data.path() / name);
+}
+
+TEST(WindowEndToEndTest, AGameRunsIntoTheWallAndShowsGameOver) {
+  if (!Installed("xvfb-run") || !Installed("xdotool")) GTEST_SKIP() << "needs xvfb-run and xdotool";
+  ScratchDir data;
+  ScratchDir work;
+  WriteData(data);
+  const std::filesystem::path dump = work.path() / "dump";
+
+  // Keys go in once the window has the focus; the waits leave each screen time to come up
+  // (keys typed early would wait in the buffer anyway).
+  const std::string script =
+      "set -u\n"
+      "env -u SDL_VIDEODRIVER " + Quoted(WYRMBIT_BINARY) + " --data " + Quoted(data.path().string()) +
+      " --dump " + Quoted(dump.string()) + " >" + Quoted((work.path() / "out").string()) + " 2>" +
+      Quoted((work.path() / "err").string()) + " &\n"
+      "pid=$!\n"
+      "win=$(timeout 20 xdotool search --sync --name '^wyrmbit$' | head -n 1)\n"
+      "[ -n \"$win\" ] || { kill $pid; echo 'no window' >&2; exit 90; }\n"
+      "xdotool windowfocus --sync $win\n"
+      "sleep 0.5; xdotool key 1\n"        // the speed: 25 ms a frame
+      "sleep 0.5; xdotool key space\n"    // the title
+      "sleep 0.5; xdotool key 1\n"        // play
+      "sleep 3; xdotool key ctrl+c\n"     // long after the wall: the game-over picture waits for q
+      "wait $pid\n"
+      "echo $? >" + Quoted((work.path() / "code").string()) + "\n";
+  work.Write("play.sh", script);
+  const std::string command = "timeout 120 xvfb-run -a -s '-screen 0 1280x1024x24' sh " +
+                              Quoted((work.path() / "play.sh").string());
+  ASSERT_EQ(std::system(command.c_str()), 0) << ReadFile(work.path() / "err");
+
+  EXPECT_EQ(ReadFile(work.path() / "code"), "255\n")
+      << ReadFile(work.path() / "out") << ReadFile(work.path() / "err");
+  const std::string state = ReadFile(dump / "state.json");
+  EXPECT_TRUE(std::regex_search(state, std::regex(R"("exit": 255)"))) << state;
+  EXPECT_TRUE(std::regex_search(state, std::regex(R"("mode": 19)"))) << state;
+  EXPECT_TRUE(std::regex_search(state, std::regex(R"("dead": 1)"))) << state;
+  EXPECT_TRUE(std::regex_search(state, std::regex(R"("frameDelay": 25)"))) << state;
+  EXPECT_TRUE(std::regex_search(state, std::regex(R"("headX": 3\d)"))) << state;
+
+  // Below the score and scene name (rows 24 to 49) the screen is the game-over picture.
+  const std::string video = ReadFile(dump / "video.bin");
+  ASSERT_EQ(video.size(), 65536u);
+  const Pixels expected = GameOverPicture();
+  for (size_t at = 60 * 320; at < 64000; ++at) ASSERT_EQ(uint8_t(video[at]), expected[at]) << "offset " << at;
+}
+
+}  // namespace
