@@ -1,0 +1,93 @@
+// topng: the picture loaded as the game loads it, into the VGA window of a fresh stand-in
+// PC, and the 320 x 200 pixels that show saved with the palette the game would set.
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "commands.h"
+#include "image/png_file.h"
+#include "pc/console.h"
+#include "pc/cp437.h"
+#include "pc/display.h"
+#include "pc/dos.h"
+#include "pc/memory.h"
+#include "pc/process.h"
+#include "pc/reset.h"
+#include "runtime/setup.h"
+#include "video/pcx.h"
+
+namespace pcx_tool {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uint8_t GraphicsMode = 0x13;
+constexpr std::size_t LongestName = 79;
+constexpr int Width = 320;
+constexpr int Height = 200;
+
+// Why the loader said no: the game only knows that it did.
+std::string WhyNotLoaded(const fs::path& found, const std::string& shown) {
+  std::ifstream in(found, std::ios::binary);
+  if (found.empty() || !in) return shown + ": cannot be opened";
+  std::array<char, 2> header{};
+  in.read(header.data(), 2);
+  if (uint8_t(header[1]) < 5) {
+    return shown + ": PCX version " + std::to_string(uint8_t(header[1])) + ", the game loads version 5 or later";
+  }
+  in.seekg(-769, std::ios::end);
+  const int marker = in.get();
+  if (marker != 12) {
+    return shown + ": no palette marker (12) 769 bytes before the end, but " + std::to_string(marker);
+  }
+  return shown + ": the game found no memory to read it in";
+}
+
+}  // namespace
+
+int RunToPng(std::span<char*> args) {
+  if (args.size() != 2) return UsageError("topng takes IN.PCX and OUT.PNG");
+  const fs::path in = args[0];
+  const fs::path out = args[1];
+  const std::optional<std::string> name = pc::Utf8ToCp437(in.filename().string());
+  if (in.filename().empty() || !name) return Refuse(in.string() + ": not a file name the game can use");
+  if (name->size() > LongestName) {
+    return Refuse(in.string() + ": the game uses only the first 79 characters of a picture's name");
+  }
+
+  pc::ResetMachine();
+  pc::console::SetEchoToStdout(false);
+  pc::dos::SetCurrentDirectory(in.has_parent_path() ? in.parent_path() : fs::path("."));
+  try {
+    video::InitPcx();
+    runtime::InitRuntimeSetup();
+    video::SetVideoMode(GraphicsMode);
+    static const video::Palette BlackPalette = video::ReservePalette();
+    video::SetPalette(BlackPalette);
+    video::LoadPcx(*name);
+    if (video::PcxError == 1) return Refuse(WhyNotLoaded(pc::dos::Resolve(*name), in.string()));
+    video::SetPalette(video::PcxPalette);
+  } catch (const pc::ProcessEnd& end) {
+    // The failure report is already on standard error: the display was in graphics mode.
+    if (!end.message.empty()) Refuse(end.message);
+    return end.code;
+  }
+
+  image::IndexedImage picture;
+  picture.width = Width;
+  picture.height = Height;
+  const uint8_t* window = &pc::memory[pc::Linear(pc::VgaSegment, 0)];
+  picture.pixels.assign(window, window + Width * Height);
+  const auto dac = video::PcxPalette.Bytes();
+  picture.palette.resize(256);
+  for (std::size_t i = 0; i < 256; ++i) {
+    for (std::size_t c = 0; c < 3; ++c) picture.palette[i][c] = pc::display::DacTo8Bit(dac[i * 3 + c]);
+  }
+  if (const std::string error = image::WriteIndexedPng(out, picture); !error.empty()) return Refuse(error);
+  return ExitDone;
+}
+
+}  // namespace pcx_tool
