@@ -2,16 +2,15 @@
 // end of the process with its exit code and, when asked, a dump of the machine's state.
 #include <unistd.h>
 
+#include <charconv>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <ctime>
-#include <charconv>
-#include <chrono>
 #include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <sstream>

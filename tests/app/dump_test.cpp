@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
 #include "app/run_wyrmbit.h"
+#include "image/pcx_writer.h"
 #include "image/png_file.h"
+#include "pc/display.h"
 
 namespace {
 
@@ -88,6 +92,41 @@ TEST(Dump, EndsOfAHeadlessRunAreDumpedWithTheirCodes) {
     EXPECT_TRUE(text.starts_with("PROSESSORI?\n1) 33 mhz.\n2) 66 mhz.\n3) higher\n4) M\xc3\xa4\xc3\xa4rit\xc3\xa4 nopeus\n"))
         << text;
     EXPECT_FALSE(Contains(text, " \n"));  // trailing blanks are cut
+  }
+}
+
+TEST(Dump, GraphicsModeIsDumpedThroughTheDac) {
+  ScratchDir data;
+  ScratchDir dump;
+  WriteData(data);
+  std::vector<uint8_t> pixels(320 * 200);
+  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint8_t((i / 320 + i % 320) % 256);
+  std::array<std::array<uint8_t, 3>, 256> palette{};
+  for (int i = 0; i < 256; ++i) palette[size_t(i)] = {uint8_t(i), uint8_t(255 - i), uint8_t(i * 7)};
+  ASSERT_EQ(image::WritePcxFile(data.path() / "WYRMBIT.DAT", pixels, palette), "");
+
+  // Speed 1, then the title picture waits for a key that the script does not have.
+  const RunResult run =
+      RunWyrmbit({"--headless", "--data", data.path().string(), "--keys", "1", "--dump", dump.path().string()});
+  ASSERT_EQ(run.code, 254) << run.err;
+  EXPECT_TRUE(Contains(ReadWhole(dump.path() / "state.json"), "\n  \"mode\": 19,\n"));
+
+  const std::string video = ReadWhole(dump.path() / "video.bin");
+  ASSERT_EQ(video.size(), 65536u);
+  EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), video.begin(),
+                         [](uint8_t a, char b) { return a == uint8_t(b); }));
+  const std::string dac = ReadWhole(dump.path() / "dac.bin");
+  ASSERT_EQ(dac.size(), 768u);
+  EXPECT_EQ(uint8_t(dac[3 * 200 + 1]), (255 - 200) >> 2);
+
+  image::PngContents screen;
+  ASSERT_EQ(image::ReadPng(dump.path() / "screen.png", screen), "");
+  ASSERT_EQ(screen.rgbImage.width, 320);
+  ASSERT_EQ(screen.rgbImage.height, 200);
+  for (size_t i = 0; i < pixels.size(); i += 997) {
+    for (size_t c = 0; c < 3; ++c) {
+      EXPECT_EQ(screen.rgbImage.rgb[i * 3 + c], pc::display::DacTo8Bit(uint8_t(dac[pixels[i] * 3u + c]))) << i;
+    }
   }
 }
 
