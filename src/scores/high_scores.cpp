@@ -24,8 +24,9 @@ constexpr std::string_view NewScoreFileName = "SCORES.NEW";
 
 constexpr uint8_t TableColour = 14;
 constexpr uint16_t FileNotFound = 2;
+constexpr uint16_t AccessDenied = 5;
 // The failure report's location for putting the new table in place.
-constexpr uint16_t ReplaceLocation = 0x5C0E;
+constexpr uint16_t ReplaceLocation = 0x0401;
 
 // The low 16 bits of the number, read as signed; 0 for a line that is not a number.
 int16_t ScoreOf(const ShortText<255>& scoreText) {
@@ -38,8 +39,11 @@ void ReadEntry(runtime::TextFile& file, HighScoreEntry& entry) {
   runtime::ReadTextLine(file, entry.sceneName);
 }
 
+// A failed call always leaves its code; should it leave 0, the stop must still not look
+// like a success.
 [[noreturn]] void StopOnDosFailure() {
-  runtime::StopWithFailure(pc::dos::GetExtendedError().code, ReplaceLocation);
+  const uint16_t code = pc::dos::GetExtendedError().code;
+  runtime::StopWithFailure(code != 0 ? code : AccessDenied, ReplaceLocation);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -113,7 +114,9 @@ class WholeGame : public ::testing::Test {
     posix_spawn_file_actions_destroy(&actions);
     const auto read = [&](std::string_view name) {
       std::ifstream in(dumpDir / name, std::ios::binary);
-      return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+      std::ostringstream bytes;
+      bytes << in.rdbuf();
+      return bytes.str();
     };
     result.state = read("state.json");
     result.text = read("text.txt");

@@ -104,19 +104,19 @@ TEST_F(PlayTest, TheWormKeepsItsLengthThroughTurnsAndMeals) {
   // Steering as a player would: around a rectangle twice, with food dots met on the way.
   const std::vector<std::pair<int, uint8_t>> turns = {{60, ScanUp}, {40, ScanLeft}, {30, ScanDown},
                                                       {70, ScanRight}, {120, ScanUp}, {20, ScanLeft}};
-  int meals = 0;
   for (const auto& [frames, arrow] : turns) {
     for (int i = 0; i < frames; ++i) {
-      const int16_t scoreBefore = S().totalScore;
       Frame();
       ASSERT_EQ(S().dead, 0);
       ASSERT_EQ(BodyPixels(), 10);
-      meals += S().totalScore != scoreBefore;
     }
     PressArrow(arrow);
   }
-  // A dot right in the worm's path, to be sure of a meal.
-  const int16_t x = int16_t(S().headX - 3), y = S().headY;
+  for (int i = 0; i < 3; ++i) Frame();
+  // A dot three pixels ahead, to be sure of a meal.
+  const int16_t steps[5][2] = {{0, 0}, {0, -3}, {3, 0}, {0, 3}, {-3, 0}};
+  const int16_t x = int16_t(S().headX + steps[S().headDirection][0]);
+  const int16_t y = int16_t(S().headY + steps[S().headDirection][1]);
   S().foodX = x, S().foodY = y, S().foodPresent = 1;
   Set(x, y, ColourFood);
   for (int i = 0; i < 6; ++i) {

@@ -63,6 +63,8 @@ class ScoresTest : public ::testing::Test {
     pc::console::SetEchoToStdout(false);
     game::ResetGame();
     pc::dos::SetCurrentDirectory(dir.path());
+    typist.keys.clear();
+    typist.waits.clear();
     host::Install(&typist);
     video::InitPcx();
     video::FetchRomFont();
