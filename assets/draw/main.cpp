@@ -1,0 +1,92 @@
+// wyrmbit-draw-data OUT_DIR [--preview DIR]
+//
+// Draws every shipped picture and writes the data directory's files, all plain: the
+// scrambling of the four that are kept scrambled at rest is a step of its own.
+// --preview also writes each picture as a PNG, for looking at while drawing.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+#include "draw/catalog.h"
+#include "image/pcx_writer.h"
+#include "image/png_file.h"
+
+namespace {
+
+bool WritePicture(const std::filesystem::path& dir, std::string_view name,
+                  const assets::Picture& picture, const std::filesystem::path& preview) {
+  std::string error = image::WritePcxFile(dir / name, picture.pixels, picture.palette);
+  if (!error.empty()) {
+    std::fprintf(stderr, "wyrmbit-draw-data: %s\n", error.c_str());
+    return false;
+  }
+  if (preview.empty()) return true;
+  image::IndexedImage png;
+  png.width = assets::Width;
+  png.height = assets::Height;
+  png.pixels.assign(picture.pixels.begin(), picture.pixels.end());
+  png.palette.assign(picture.palette.begin(), picture.palette.end());
+  error = image::WriteIndexedPng(preview / (std::string(name) + ".png"), png);
+  if (!error.empty()) {
+    std::fprintf(stderr, "wyrmbit-draw-data: %s\n", error.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool WriteText(const std::filesystem::path& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(text.data(), std::streamsize(text.size()));
+  out.close();
+  if (!out) std::fprintf(stderr, "wyrmbit-draw-data: cannot write %s\n", path.c_str());
+  return bool(out);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::filesystem::path out;
+  std::filesystem::path preview;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if (arg == "--preview" && i + 1 < argc) {
+      preview = argv[++i];
+    } else if (out.empty() && !arg.starts_with("-")) {
+      out = arg;
+    } else {
+      std::fprintf(stderr, "usage: wyrmbit-draw-data OUT_DIR [--preview DIR]\n");
+      return 64;
+    }
+  }
+  if (out.empty()) {
+    std::fprintf(stderr, "usage: wyrmbit-draw-data OUT_DIR [--preview DIR]\n");
+    return 64;
+  }
+  std::error_code error;
+  std::filesystem::create_directories(out, error);
+  if (!preview.empty()) std::filesystem::create_directories(preview, error);
+
+  struct Screen {
+    std::string_view file;
+    void (*draw)(assets::Picture&);
+  };
+  static constexpr Screen screens[] = {{"WYRMBIT.DAT", assets::DrawTitle},
+                                       {"MMENU.DAT", assets::DrawMainMenu},
+                                       {"QT.DAT", assets::DrawGameOver}};
+  bool ok = true;
+  for (const auto& screen : screens) {
+    assets::Picture picture;
+    screen.draw(picture);
+    ok = WritePicture(out, screen.file, picture, preview) && ok;
+  }
+  for (const auto& scene : assets::Scenes()) {
+    assets::Picture picture;
+    scene.draw(picture);
+    ok = WritePicture(out, scene.pictureFile, picture, preview) && ok;
+  }
+  ok = WriteText(out / "SCENES.DAT", assets::SceneListText()) && ok;
+  ok = WriteText(out / "SCORES.DAT", assets::HighScoresText()) && ok;
+  return ok ? 0 : 1;
+}
