@@ -64,16 +64,22 @@ void PutRun(uint8_t* window, uint16_t count, uint8_t value) {
 
 void DecodeChunk(const uint8_t* chunk) {
   uint8_t* const window = WindowBase();
-  for (uint16_t i = 0; i < ChunkLength; ++i) {
-    const uint8_t code = chunk[i];
-    if (PendingRun != NoRun) {
-      // A count of 0 still uses up its value byte.
-      PutRun(window, uint16_t(PendingRun), code);
-      PendingRun = NoRun;
-    } else if (code >= RunMark) {
-      PendingRun = int16_t(code - RunMark);
+  const uint8_t* code = chunk;
+  const uint8_t* const end = chunk + ChunkLength;
+  if (code != end && PendingRun != NoRun) {
+    // A count of 0 still uses up its value byte.
+    PutRun(window, uint16_t(PendingRun), *code++);
+    PendingRun = NoRun;
+  }
+  while (code != end) {
+    if (*code < RunMark) {
+      Put(window, *code++);
+    } else if (end - code >= 2) {
+      PutRun(window, uint16_t(*code - RunMark), code[1]);
+      code += 2;
     } else {
-      Put(window, code);
+      // The run's value comes first in the next chunk.
+      PendingRun = int16_t(*code++ - RunMark);
     }
   }
 }
