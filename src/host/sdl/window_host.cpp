@@ -60,6 +60,10 @@ WindowHost::~WindowHost() {
 bool WindowHost::Create(std::string& error) {
   // Frames end when the game's clock says, never when the display is ready.
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+  // The software renderer draws into the window's own surface; SDL would otherwise load
+  // OpenGL only to find out whether to back that surface with a texture, which costs the
+  // start a tenth of a second.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (!video_.Start()) {
     error = std::string("no video: ") + SDL_GetError();
     return false;

@@ -1,4 +1,15 @@
 // The window host: the game in an SDL2 window.
+//
+// Mode 13h shows at 4:3 as a monitor showed it, text mode as 80 x 25 cells with a blinking
+// cursor; the picture is the largest that fits the window, sharp pixels, black around it.
+// Alt+Enter switches between the window and the desktop's full screen; F12 writes a PNG of
+// the display into screenshotDirectory. Closing the window, SIGINT and SIGTERM end the
+// program with 255 at the next host call; Ctrl+Break and Ctrl+C raise the PC's break.
+//
+// With the environment variable WYRMBIT_REPORT_FIRST_FRAME set (to anything but empty), the
+// first text-mode frame shown prints "wyrmbit: first frame at steady clock N ns" to standard
+// error, N the monotonic clock (CLOCK_MONOTONIC) when it went up, so a program that spawned
+// this one can tell how long the start took (bench/window does).
 #pragma once
 
 #include <filesystem>
@@ -11,10 +22,14 @@ namespace host::sdl {
 
 struct WindowOptions {
   bool fullscreen = false;
-  int scale = 0;              // 0: fit the screen; N: the picture N times 320 x 240
+  // 0: the window opens at 960 x 720 (or the largest whole multiple of 320 x 240 that fits
+  // the screen); N: at N times 320 x 240. Either way it can be resized at will, and the
+  // picture follows.
+  int scale = 0;
   bool aspect = true;         // false: square pixels (320 x 200)
   bool pauseOnFocusLoss = true;
-  std::filesystem::path screenshotDirectory;  // F12 writes PNGs here
+  std::filesystem::path screenshotDirectory;  // F12 writes PNGs here (created when needed);
+                                              // empty: the current directory
 };
 
 // Opens the window; nullptr and a reason in error when it cannot be opened.
