@@ -22,8 +22,8 @@ constexpr std::size_t LongestKey = 255;
 
 // The name with its extension (or none) replaced by $$$, in the same directory.
 std::string WorkName(std::string_view name) {
-  const std::size_t base = name.find_last_of("\\/") == std::string_view::npos ? 0 : name.find_last_of("\\/") + 1;
-  const std::size_t dot = name.find('.', base);
+  const std::size_t separator = name.find_last_of("\\/");
+  const std::size_t dot = name.find('.', separator == std::string_view::npos ? 0 : separator + 1);
   std::string work(name.substr(0, dot == std::string_view::npos ? name.size() : dot));
   // A file called NAME.$$$ itself needs another name to work in.
   const bool clash = dot != std::string_view::npos && name.substr(dot) == ".$$$";
