@@ -94,6 +94,9 @@ TEST(WindowEndToEndTest, AGameRunsIntoTheWallAndShowsGameOver) {
   // (keys typed early would wait in the buffer anyway).
   const std::string script =
       "set -u\n"
+      // The X, D-Bus and OpenGL libraries keep allocations past the end that a sanitizer
+      // build would report as leaks; the window host's own are checked offscreen.
+      "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 "
       "env -u SDL_VIDEODRIVER " + Quoted(WYRMBIT_BINARY) + " --data " + Quoted(data.path().string()) +
       " --dump " + Quoted(dump.string()) + " >" + Quoted((work.path() / "out").string()) + " 2>" +
       Quoted((work.path() / "err").string()) + " &\n"
