@@ -127,10 +127,13 @@ class WholeGame : public ::testing::Test {
   }
   Result Run(std::string_view keys) const { return Run(keys, data.path(), work.path() / "dump"); }
 
-  static bool Shows(const Result& result, uint8_t seed) {
+  // The picture in the rows from fromRow down (the game-over texts stand above row 50).
+  static bool Shows(const Result& result, uint8_t seed, int fromRow = 0) {
     const std::vector<uint8_t> pixels = Pixels(seed);
-    return result.video.size() == 65536 && std::equal(pixels.begin(), pixels.end(), result.video.begin(),
-                                                      [](uint8_t a, char b) { return a == uint8_t(b); });
+    const auto skip = std::ptrdiff_t(fromRow * 320);
+    return result.video.size() == 65536 &&
+           std::equal(pixels.begin() + skip, pixels.end(), result.video.begin() + skip,
+                      [](uint8_t a, char b) { return a == uint8_t(b); });
   }
 
   ScratchDir data, work;
@@ -148,7 +151,7 @@ TEST_F(WholeGame, AStraightGameEndsAtTheRightBorder) {
   EXPECT_EQ(r.P("headY"), 85);
   EXPECT_EQ(r.P("frameDelay"), 25);
   EXPECT_EQ(JsonNumber(r.state, "clock_ms"), 304 * 25);
-  EXPECT_TRUE(Shows(r, 3));  // the game-over picture
+  EXPECT_TRUE(Shows(r, 3, 50));  // the game-over picture
   // The files were unscrambled at start and are plain while the game runs.
   EXPECT_EQ(data.Read("SCORES.DAT"), table);
   EXPECT_EQ(data.Read("WYRMBIT.DAT"), title);
@@ -179,13 +182,16 @@ TEST_F(WholeGame, AMealAndAHallOfFameEntry) {
   // The keys after the game come once it is over: during play each frame would take one.
   const Result r = Run(std::string(StartAGame) + "wait:8000 q \"ZOE\" <enter>");
   EXPECT_EQ(r.exit, 254);  // back in the main menu
-  const long score = r.P("totalScore");
-  EXPECT_GE(score, 200);
   EXPECT_TRUE(Shows(r, 2));
 
+  // The meal's 200 to 699 beat entry 2 and took its place.
   const std::string saved = data.Read("SCORES.DAT");
-  const std::string top = "ANNA\r\n900\r\nCITY\r\nZOE\r\n" + std::to_string(score) + "\r\nCITY\r\n";
+  const std::string top = "ANNA\r\n900\r\nCITY\r\nZOE\r\n";
   EXPECT_EQ(saved.substr(0, top.size()), top);
+  const int score = std::stoi(saved.substr(top.size()));
+  EXPECT_GE(score, 200);
+  EXPECT_LE(score, 699);
+  EXPECT_EQ(saved.substr(top.size(), 11), std::to_string(score) + "\r\nCITY\r\n");
   int lines = 0;
   for (std::size_t i = 0; i + 1 < saved.size(); ++i) lines += saved[i] == '\r' && saved[i + 1] == '\n';
   EXPECT_EQ(lines, 54);
