@@ -135,9 +135,14 @@ void DrawIslands(Picture& p) {
       double ty = island.y - island.r * 0.1;
       for (int k = 0; k < 6; ++k) {
         double a = k * std::numbers::pi / 3 + 0.3;
-        for (double s = 0; s < 7; s += 0.5)
-          p.Set(int(tx + std::cos(a) * s), int(ty + std::sin(a) * s + s * s * 0.03),
-                uint8_t(Jungle + 15 - int(s)));
+        // Dark fronds with a light midrib, so the crown stands out from the jungle.
+        for (double s = 0; s < 8; s += 0.5) {
+          int fx = int(tx + std::cos(a) * s);
+          int fy = int(ty + std::sin(a) * s + s * s * 0.04);
+          p.Set(fx, fy, uint8_t(Jungle + 14 - int(s)));
+          p.Set(fx + 1, fy, uint8_t(Jungle + 1));
+          p.Set(fx, fy + 1, uint8_t(Jungle + 1));
+        }
       }
       FillCircle(p, tx, ty, 1.6, uint8_t(Wood + 10));
     }
