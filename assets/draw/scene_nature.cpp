@@ -41,7 +41,7 @@ void DrawMeadow(Picture& p) {
         p.Set(x, y, Dithered(Grass, 16, 0.55 + 0.4 * Noise(x * 0.9, y * 0.9, 4), x, y));
       } else {
         double ripple = 0.5 + 0.5 * std::sin(d * 0.9 - Noise(x * 0.2, y * 0.2, 5) * 6);
-        double shade = 0.25 + 0.5 * (y - (py - 26)) / 52.0 * 0.0 + 0.35 * ripple * (1 - d / rr);
+        double shade = 0.25 + 0.35 * ripple * (1 - d / rr);
         p.Set(x, y, Dithered(Pond, 16, 0.2 + shade, x, y));
       }
     }
