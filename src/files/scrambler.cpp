@@ -4,12 +4,9 @@
 // one; this way a failure leaves the original as it was.
 #include "files/scrambler.h"
 
-#include <filesystem>
-#include <optional>
 #include <string>
 
 #include "files/dos_file.h"
-#include "pc/cp437.h"
 #include "pc/dos.h"
 #include "runtime/heap.h"
 
@@ -31,23 +28,10 @@ std::string WorkName(std::string_view name) {
   return work;
 }
 
-// The name the original goes by on disk, so that replacing it keeps its spelling: DOS
-// finds a name ignoring case, but the host keeps the case it was created with.
-std::string NameOnDisk(std::string_view name) {
-  const std::filesystem::path found = pc::dos::Resolve(name);
-  const std::optional<std::string> onDisk = pc::Utf8ToCp437(found.filename().string());
-  if (found.empty() || !onDisk) return std::string(name);
-  const std::size_t base = name.find_last_of("\\/");
-  return std::string(base == std::string_view::npos ? std::string_view() : name.substr(0, base + 1)) + *onDisk;
-}
-
-// The work file over the original: a rename, or, where the host's rename will not replace
-// a file, the original deleted first. Should the rename still fail, the work file keeps
-// the only toggled copy and stays.
+// The work file over the original in one step, so the original is never missing.
 bool PutInPlace(std::string_view work, std::string_view original) {
-  const std::string target = NameOnDisk(original);
-  if (pc::dos::Rename(work, target)) return true;
-  return pc::dos::Delete(target) && pc::dos::Rename(work, target);
+  // The original keeps its spelling on disk: the entry found ignoring case is the one replaced.
+  return pc::dos::Replace(work, original);
 }
 
 }  // namespace

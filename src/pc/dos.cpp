@@ -542,6 +542,24 @@ bool Rename(std::string_view from, std::string_view to) {
   return true;
 }
 
+bool Replace(std::string_view from, std::string_view to) {
+  Located source;
+  if (!Locate(from, source)) return false;
+  if (!source.exists) return Fail(FileNotFound);
+  Located target;
+  if (!Locate(to, target)) return false;
+  if (target.exists) {
+    struct stat info {};
+    if (::stat(target.path.c_str(), &info) != 0) return Fail(CodeOfErrno(errno, FileNotFound));
+    // The entry found ignoring case is the one replaced, so no second spelling appears.
+    if (S_ISDIR(info.st_mode) || !Writable(info) || OpenByThisProcess(info)) return Fail(AccessDenied);
+  }
+  std::error_code ec;
+  fs::rename(source.path, target.path, ec);
+  if (ec) return Fail(CodeOfErrno(ec.value(), AccessDenied));
+  return true;
+}
+
 bool Delete(std::string_view name) {
   Located located;
   if (!Locate(name, located)) return false;

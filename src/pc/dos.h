@@ -57,6 +57,9 @@ bool SetTimeStamp(uint16_t handle, uint16_t time, uint16_t date);               
 // Beyond DOS 2's calls, for replacing a file whole: 56h rename, 41h delete.
 bool Rename(std::string_view from, std::string_view to);
 bool Delete(std::string_view name);
+// Puts from in the place of to in one step (the host's atomic rename), so that to is never
+// missing: it is the old file until the new one is wholly there. to need not exist.
+bool Replace(std::string_view from, std::string_view to);
 
 // The host path of a bare name as lookup finds it (empty when not found).
 std::filesystem::path Resolve(std::string_view name);

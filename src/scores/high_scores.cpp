@@ -23,7 +23,6 @@ constexpr std::string_view ScoreFileName = "SCORES.DAT";
 constexpr std::string_view NewScoreFileName = "SCORES.NEW";
 
 constexpr uint8_t TableColour = 14;
-constexpr uint16_t FileNotFound = 2;
 constexpr uint16_t AccessDenied = 5;
 // The failure report's location for putting the new table in place.
 constexpr uint16_t ReplaceLocation = 0x0401;
@@ -86,11 +85,8 @@ void SaveHighScores() {
       runtime::WriteTextLine(file, entry.sceneName.View());
     }
     runtime::CloseTextFile(file);
-    // DOS renames only onto a name that is free.
-    if (!pc::dos::Delete(ScoreFileName) && pc::dos::GetExtendedError().code != FileNotFound) {
-      StopOnDosFailure();
-    }
-    if (!pc::dos::Rename(NewScoreFileName, ScoreFileName)) StopOnDosFailure();
+    // In one step: SCORES.DAT is the old table until the new one is wholly there.
+    if (!pc::dos::Replace(NewScoreFileName, ScoreFileName)) StopOnDosFailure();
   } catch (const pc::ProcessEnd&) {
     // The stop has run its exit chain and closed the files; a half-written new table is
     // not left behind beside the old one.

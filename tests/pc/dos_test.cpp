@@ -278,6 +278,29 @@ TEST_F(DosTest, RenameAndDelete) {
   EXPECT_EQ(ErrorCode(), 2);
 }
 
+TEST_F(DosTest, ReplacePutsANewFileOverTheOldInOneStep) {
+  dir.Write("scores.dat", "old table");
+  dir.Write("SCORES.NEW", "new table");
+  ASSERT_TRUE(Replace("SCORES.NEW", "SCORES.DAT"));
+  // The existing entry is replaced under its own spelling; no second file appears.
+  EXPECT_EQ(Contents("scores.dat"), "new table");
+  EXPECT_FALSE(dir.Exists("SCORES.DAT"));
+  EXPECT_FALSE(dir.Exists("SCORES.NEW"));
+
+  dir.Write("A.NEW", "a");
+  ASSERT_TRUE(Replace("A.NEW", "A.DAT"));  // nothing to replace
+  EXPECT_EQ(Contents("A.DAT"), "a");
+
+  dir.Write("B.NEW", "b");
+  const uint16_t h = OpenOrZero("A.DAT");
+  EXPECT_FALSE(Replace("B.NEW", "A.DAT"));  // still open here
+  EXPECT_EQ(ErrorCode(), 5);
+  Close(h);
+  EXPECT_EQ(Contents("A.DAT"), "a");
+  EXPECT_FALSE(Replace("NONE.NEW", "A.DAT"));
+  EXPECT_EQ(ErrorCode(), 2);
+}
+
 TEST_F(DosTest, AttributesAndTimeStamps) {
   dir.Write("A.DAT", "a");
   uint16_t attributes = 0;
