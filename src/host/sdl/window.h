@@ -82,7 +82,8 @@ class WindowHost final : public Host {
   void TakeScreenshot();
 
   // Output.
-  void DrawIfDue(Clock::time_point now);
+  // time_left: until the game's next deadline.
+  void DrawIfDue(Clock::time_point now, Clock::duration time_left);
   void Draw();
   bool Upload();
   void Compose();
@@ -109,6 +110,7 @@ class WindowHost final : public Host {
   Clock::time_point opened_{};
   Clock::time_point lastDraw_{};
   Clock::duration minFrameInterval_{};
+  Clock::duration drawCost_{};
   bool dirty_ = false;
   bool recompose_ = false;
   bool cursorShownInFrame_ = false;

@@ -31,6 +31,8 @@ constexpr auto StopCheckInterval = 50ms;
 // waits only count whole milliseconds.
 constexpr auto FinalStretch = 2ms;
 constexpr auto SpinStretch = 200us;
+// However little time the frames leave for drawing, the picture is drawn this often.
+constexpr auto LongestUnshown = 100ms;
 // The BIOS blinks the text cursor every 16 frames of a 60 Hz display.
 constexpr int64_t CursorPhaseNumeratorUs = 16 * 1'000'000;
 constexpr int64_t CursorPhaseDenominator = 60;
@@ -121,15 +123,14 @@ void WindowHost::Present() {
   EndIfAsked();
   DrainEvents();
   EndIfAsked();
+  // Drawn in the wait that follows, where it is known how much time the frame has left.
   dirty_ = true;
-  DrawIfDue(Clock::now());
 }
 
 void WindowHost::PollInput() {
   EndIfAsked();
   DrainEvents();
   EndIfAsked();
-  if (recompose_ && haveFrame_) Compose();
 }
 
 void WindowHost::SleepUntil(uint64_t clock_ms) {
@@ -138,7 +139,7 @@ void WindowHost::SleepUntil(uint64_t clock_ms) {
     DrainEvents();
     EndIfAsked();
     Clock::time_point now = Clock::now();
-    DrawIfDue(now);
+    DrawIfDue(now, pacer_.Paused() ? Clock::duration::max() : pacer_.Deadline(clock_ms) - now);
     if (pacer_.Paused()) {
       WaitForEvent(StopCheckInterval);
       continue;
@@ -152,7 +153,12 @@ void WindowHost::SleepUntil(uint64_t clock_ms) {
       break;
     }
     Clock::time_point wake = std::min(deadline - FinalStretch, now + StopCheckInterval);
-    if (dirty_) wake = std::min(wake, std::max(now, lastDraw_ + minFrameInterval_));
+    if (dirty_) {
+      // Wake for the waiting frame when the display may take it, if it then still fits.
+      const Clock::time_point due = lastDraw_ + minFrameInterval_;
+      if (due > now && deadline - due > drawCost_ + FinalStretch) wake = std::min(wake, due);
+      if (lastDraw_ + LongestUnshown > now) wake = std::min(wake, lastDraw_ + LongestUnshown);
+    }
     if (pc::vga::Mode() != pc::vga::GraphicsMode) wake = std::min(wake, NextCursorToggle(now));
     WaitForEvent(wake - now);
   }
@@ -164,7 +170,7 @@ void WindowHost::WaitForInput() {
   EndIfAsked();
   DrainEvents();
   EndIfAsked();
-  if (dirty_) Draw();
+  if (dirty_ || recompose_) Draw();
   pacer_.Align(Clock::now(), pc::clock::NowMs());
   while (pc::keyboard::Empty() && !pc::keyboard::BreakPending()) {
     const Clock::time_point now = Clock::now();
@@ -178,7 +184,7 @@ void WindowHost::WaitForInput() {
     if (arrived) HandleEvent(event);
     DrainEvents();
     EndIfAsked();
-    DrawIfDue(Clock::now());
+    DrawIfDue(Clock::now(), Clock::duration::max());
   }
 }
 
@@ -242,8 +248,15 @@ void WindowHost::HandleEvent(const SDL_Event& event) {
         case SDL_WINDOWEVENT_FOCUS_GAINED:
           pacer_.Resume(Clock::now());
           break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+          recompose_ = true;
+          break;
         default:
-          recompose_ = true;  // resized, exposed, restored, moved to another display
           break;
       }
       break;
@@ -332,11 +345,14 @@ WindowHost::Clock::time_point WindowHost::NextCursorToggle(Clock::time_point now
   return opened_ + std::chrono::microseconds(next_us);
 }
 
-void WindowHost::DrawIfDue(Clock::time_point now) {
+void WindowHost::DrawIfDue(Clock::time_point now, Clock::duration time_left) {
   if (pc::vga::Mode() != pc::vga::GraphicsMode && haveFrame_ && CursorShown(now) != cursorShownInFrame_) {
     dirty_ = true;
   }
-  if (dirty_ && now - lastDraw_ >= minFrameInterval_) {
+  // A frame is skipped when drawing it would make the game's frame late, unless the picture
+  // would then stand still too long: the frames after a late one catch up.
+  const bool fits = time_left > drawCost_ + FinalStretch || now - lastDraw_ >= LongestUnshown;
+  if (dirty_ && now - lastDraw_ >= minFrameInterval_ && fits) {
     Draw();
   } else if (recompose_ && haveFrame_) {
     Compose();
@@ -344,11 +360,16 @@ void WindowHost::DrawIfDue(Clock::time_point now) {
 }
 
 void WindowHost::Draw() {
+  // A frame that cannot be uploaded is given up like a skipped one, not retried at once.
+  dirty_ = false;
+  const Clock::time_point start = Clock::now();
+  lastDraw_ = start;
   if (!Upload()) return;
   haveFrame_ = true;
-  dirty_ = false;
   Compose();
-  lastDraw_ = Clock::now();
+  // The estimate follows a slow draw at once and a fast one slowly.
+  const Clock::duration cost = Clock::now() - start;
+  drawCost_ = std::max(cost, drawCost_ - drawCost_ / 16);
   ReportFirstFrame();
 }
 
