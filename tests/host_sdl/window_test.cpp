@@ -214,6 +214,18 @@ TEST_F(WindowTest, TextModeFillsThe43PictureInItsColours) {
   EXPECT_EQ(frame.At(115, 5), rgb(4));    // the next cell
 }
 
+TEST(TextCursorTest, BlinksSixteenFramesOnAndSixteenOff) {
+  using std::chrono::microseconds;
+  EXPECT_TRUE(TextCursorShown(microseconds(0)));
+  EXPECT_TRUE(TextCursorShown(microseconds(266'666)));
+  EXPECT_FALSE(TextCursorShown(microseconds(266'667)));
+  EXPECT_FALSE(TextCursorShown(microseconds(533'333)));
+  EXPECT_TRUE(TextCursorShown(microseconds(533'334)));
+  EXPECT_EQ(NextTextCursorToggle(microseconds(0)), microseconds(266'667));
+  EXPECT_EQ(NextTextCursorToggle(microseconds(300'000)), microseconds(533'334));
+  EXPECT_EQ(NextTextCursorToggle(microseconds(10'000'000)), microseconds(10'133'334));
+}
+
 // ---- keys ----
 
 void PushKey(SDL_Keycode sym, uint16_t mod = KMOD_NONE, bool repeat = false) {

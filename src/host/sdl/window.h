@@ -41,6 +41,11 @@ class VideoSubsystem {
   bool started_ = false;
 };
 
+// The text cursor blinks as the BIOS had it, 16 frames of a 60 Hz display on and 16 off,
+// counted from the window's opening.
+bool TextCursorShown(std::chrono::microseconds since_open);
+std::chrono::microseconds NextTextCursorToggle(std::chrono::microseconds since_open);
+
 class WindowHost final : public Host {
  public:
   using Clock = std::chrono::steady_clock;

@@ -333,16 +333,22 @@ void WindowHost::TakeScreenshot() {
 
 // ---- output ----
 
+bool TextCursorShown(std::chrono::microseconds since_open) {
+  return since_open.count() * CursorPhaseDenominator / CursorPhaseNumeratorUs % 2 == 0;
+}
+
+std::chrono::microseconds NextTextCursorToggle(std::chrono::microseconds since_open) {
+  const int64_t phase = since_open.count() * CursorPhaseDenominator / CursorPhaseNumeratorUs;
+  return std::chrono::microseconds(
+      ((phase + 1) * CursorPhaseNumeratorUs + CursorPhaseDenominator - 1) / CursorPhaseDenominator);
+}
+
 bool WindowHost::CursorShown(Clock::time_point now) const {
-  const int64_t phase = Microseconds(now - opened_) * CursorPhaseDenominator / CursorPhaseNumeratorUs;
-  return phase % 2 == 0;
+  return TextCursorShown(std::chrono::duration_cast<std::chrono::microseconds>(now - opened_));
 }
 
 WindowHost::Clock::time_point WindowHost::NextCursorToggle(Clock::time_point now) const {
-  const int64_t phase = Microseconds(now - opened_) * CursorPhaseDenominator / CursorPhaseNumeratorUs;
-  const int64_t next_us =
-      ((phase + 1) * CursorPhaseNumeratorUs + CursorPhaseDenominator - 1) / CursorPhaseDenominator;
-  return opened_ + std::chrono::microseconds(next_us);
+  return opened_ + NextTextCursorToggle(std::chrono::duration_cast<std::chrono::microseconds>(now - opened_));
 }
 
 void WindowHost::DrawIfDue(Clock::time_point now, Clock::duration time_left) {
