@@ -84,7 +84,9 @@ void WriteData(const ScratchDir& data) {
 }
 
 TEST(WindowEndToEndTest, AGameRunsIntoTheWallAndShowsGameOver) {
-  if (!Installed("xvfb-run") || !Installed("xdotool")) GTEST_SKIP() << "needs xvfb-run and xdotool";
+  if (!Installed("xvfb-run") || !Installed("xauth") || !Installed("xdotool")) {
+    GTEST_SKIP() << "needs xvfb-run, xauth and xdotool";
+  }
   ScratchDir data;
   ScratchDir work;
   WriteData(data);
