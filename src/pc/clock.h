@@ -17,6 +17,11 @@ void AdvanceTo(uint64_t clock_ms);
 // Lets n ms pass: the host sleeps until NowMs() + n, then the clock stands there.
 void Delay(uint16_t n);
 
+// How many times Delay has been called, counted as each call begins: the game's frames and
+// its other pauses. A recording notes it with every key, so that a key comes back in its
+// own frame even while the clock stands still (frames whose delay has shrunk to 0).
+uint64_t DelayCount();
+
 void SetStartTimeOfDayMs(uint32_t ms_after_midnight);
 uint32_t StartTimeOfDayMs();
 // Milliseconds after midnight now, by the game's clock.

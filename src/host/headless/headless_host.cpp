@@ -20,7 +20,7 @@ ParsedScript ParseOrThrow(std::string_view script) {
 }  // namespace
 
 HeadlessHost::HeadlessHost(ParsedScript script, HeadlessOptions options)
-    : events_(std::move(script.events)), end_ms_(script.end_ms), options_(options) {}
+    : feed_(std::move(script)), options_(options) {}
 
 HeadlessHost::HeadlessHost(std::string_view script, HeadlessOptions options)
     : HeadlessHost(ParseOrThrow(script), options) {}
@@ -29,29 +29,10 @@ void HeadlessHost::CheckStop() const {
   if (host::StopRequested()) pc::Terminate(255, "stopped by a signal");
 }
 
-bool HeadlessHost::DeliverNext() {
-  const ScriptEvent& event = events_[next_];
-  if (event.kind == ScriptEvent::Kind::Key && pc::keyboard::Full()) return false;
-  // A key that waited for room enters now; the clock never goes back to its script time.
-  pc::clock::AdvanceTo(event.at_ms);
-  if (event.kind == ScriptEvent::Kind::Break) {
-    pc::keyboard::RaiseBreak();
-  } else {
-    pc::keyboard::Push(event.key);
-  }
-  ++next_;
-  return true;
-}
-
-void HeadlessHost::DeliverUpTo(uint64_t clock_ms) {
-  while (next_ < events_.size() && events_[next_].at_ms <= clock_ms && DeliverNext()) {
-  }
-}
-
 void HeadlessHost::EndAtLimit() {
   // What was due by the limit still happens, so a run cut short shows the same state as a
   // longer run at that moment.
-  DeliverUpTo(*options_.max_ms);
+  feed_.DeliverUpTo(*options_.max_ms);
   pc::clock::AdvanceTo(*options_.max_ms);
   pc::Terminate(254, "the clock passed the --max-ms limit of " + std::to_string(*options_.max_ms) + " ms");
 }
@@ -60,28 +41,26 @@ void HeadlessHost::Present() { CheckStop(); }
 
 void HeadlessHost::PollInput() {
   CheckStop();
-  DeliverUpTo(pc::clock::NowMs());
+  feed_.DeliverUpTo(pc::clock::NowMs());
 }
 
 void HeadlessHost::SleepUntil(uint64_t clock_ms) {
   CheckStop();
   if (options_.max_ms && clock_ms > *options_.max_ms) EndAtLimit();
-  DeliverUpTo(clock_ms);
+  feed_.DeliverUpTo(clock_ms);
   pc::clock::AdvanceTo(clock_ms);
 }
 
 void HeadlessHost::WaitForInput() {
   CheckStop();
-  DeliverUpTo(pc::clock::NowMs());
+  feed_.DeliverUpTo(pc::clock::NowMs());
   if (!pc::keyboard::Empty() || pc::keyboard::BreakPending()) return;
-  const uint64_t next_ms = next_ < events_.size() ? events_[next_].at_ms : end_ms_;
+  const uint64_t next_ms = feed_.NextAt().value_or(feed_.EndMs());
   if (options_.max_ms && next_ms > *options_.max_ms) EndAtLimit();
-  if (next_ == events_.size()) {
-    pc::clock::AdvanceTo(next_ms);
-    pc::Terminate(254, "key script ended");
-  }
   pc::clock::AdvanceTo(next_ms);
-  DeliverUpTo(next_ms);
+  if (feed_.Done()) pc::Terminate(254, "key script ended");
+  feed_.DeliverUpTo(next_ms);
+  if (pc::keyboard::Empty() && !pc::keyboard::BreakPending()) feed_.DeliverNext();
 }
 
 ScopedHeadlessHost::ScopedHeadlessHost(std::string_view script, HeadlessOptions options)

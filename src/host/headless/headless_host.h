@@ -5,7 +5,9 @@
 // Keys are typed at their script time, in order, and only while the keyboard buffer has
 // room, so no key is ever lost: a key that finds the buffer full waits, and enters (and is
 // stamped) at the first host call after the game has made room. A Ctrl-Break keeps its
-// place in that order too.
+// place in that order too. The rule is ScriptFeed's (script_feed.h), which the window uses
+// to play recordings back. During SleepUntil(t) the keys due by t are typed, so a key that
+// the window held back to the end of a frame's pause comes in the same frame here.
 //
 // The process ends (pc::Terminate) with 254 when the game waits for a key and the script
 // has none left ("key script ended"; the clock first goes on to the script's end, so a
@@ -30,6 +32,7 @@
 #include <vector>
 
 #include "host/headless/key_script.h"
+#include "host/headless/script_feed.h"
 #include "host/host.h"
 
 namespace host::headless {
@@ -50,19 +53,13 @@ class HeadlessHost final : public Host {
   void WaitForInput() override;
 
   // Events of the script not yet typed.
-  size_t RemainingEvents() const { return events_.size() - next_; }
+  size_t RemainingEvents() const { return feed_.Remaining(); }
 
  private:
   void CheckStop() const;
-  // Types the events due by clock_ms, in order, while there is room; each enters at its
-  // own time (or now, if it waited for room). Ends at the limit once it would be passed.
-  void DeliverUpTo(uint64_t clock_ms);
-  bool DeliverNext();
   [[noreturn]] void EndAtLimit();
 
-  std::vector<ScriptEvent> events_;
-  uint64_t end_ms_ = 0;
-  size_t next_ = 0;
+  ScriptFeed feed_;
   HeadlessOptions options_;
 };
 

@@ -21,6 +21,9 @@ struct ScriptEvent {
   Kind kind = Kind::Key;
   pc::keyboard::Key key;  // Kind::Key only
   uint64_t at_ms = 0;     // the script's time: the earliest moment the event may happen
+  // The earliest pc::clock::DelayCount() at which it may happen. Scripts leave it 0; a
+  // recording sets it, which keeps a key in its frame while the clock stands still.
+  uint64_t after_delays = 0;
 };
 
 struct ParsedScript {
