@@ -301,6 +301,31 @@ TEST_F(WindowTest, AKeyWaitEndsWhenAKeyArrives) {
   EXPECT_GE(pc::clock::NowMs(), 5000u);
 }
 
+TEST_F(WindowTest, KeysDuringAFrameSleepEnterWhenItEndsStampedWithItsEnd) {
+  // The game's clock stood at 5 s when the window opened and starts again from 0: every
+  // deadline below lies in the past, so nothing really sleeps.
+  pc::clock::AdvanceTo(5000);
+  Open();
+  pc::clock::ResetClock();
+  std::vector<uint64_t> stamps;
+  std::vector<uint64_t> breaks;
+  pc::keyboard::SetObserver({[&stamps](pc::keyboard::Key, uint64_t clock_ms) { stamps.push_back(clock_ms); },
+                             [&breaks](uint64_t clock_ms) { breaks.push_back(clock_ms); }});
+  PushKey(SDLK_UP);
+  PushText("7");
+  PushKey(SDLK_c, KMOD_LCTRL);
+  window->SleepUntil(40);
+  EXPECT_EQ(pc::clock::NowMs(), 40u);
+  EXPECT_EQ(stamps, (std::vector<uint64_t>{40, 40}));
+  EXPECT_EQ(breaks, (std::vector<uint64_t>{40}));
+  EXPECT_EQ(TakeKeys(), (std::vector<std::pair<int, int>>{{0, 72}, {'7', 8}}));
+  // Outside a sleep a key enters at once.
+  PushKey(SDLK_DOWN);
+  window->PollInput();
+  EXPECT_EQ(stamps.back(), 40u);
+  EXPECT_EQ(pc::keyboard::Count(), 1);
+}
+
 // Closing the window ends the program with 255 from whichever call sees it.
 TEST_F(WindowTest, ClosingTheWindowEndsTheProgramWith255) {
   const auto expect_end = [this](const char* what, auto call) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "host/host.h"
 #include "host/sdl/frame_pacer.h"
@@ -81,6 +82,7 @@ class WindowHost final : public Host {
   void HandleEvent(const SDL_Event& event);
   void HandleKeyDown(const SDL_KeyboardEvent& key);
   void FlushHeldKey();
+  void Deliver(pc::keyboard::Key key);
   void WaitForEvent(Clock::duration timeout);
   void EndIfAsked();
   void ToggleFullscreen();
@@ -121,6 +123,9 @@ class WindowHost final : public Host {
   bool cursorShownInFrame_ = false;
 
   std::optional<pc::keyboard::Key> heldKey_;
+  bool sleeping_ = false;
+  std::vector<pc::keyboard::Key> keysDuringSleep_;
+  bool breakDuringSleep_ = false;
   bool quitSeen_ = false;
   bool reportFirstFrame_ = false;
   bool firstFrameReported_ = false;

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "host/sdl/key_translation.h"
@@ -135,6 +136,11 @@ void WindowHost::PollInput() {
 
 void WindowHost::SleepUntil(uint64_t clock_ms) {
   EndIfAsked();
+  // Keys that come during the sleep enter the buffer when it ends, stamped with the time it
+  // ends: the game cannot look before then, and a replay types them in the same frame.
+  sleeping_ = true;
+  keysDuringSleep_.clear();
+  breakDuringSleep_ = false;
   for (;;) {
     DrainEvents();
     EndIfAsked();
@@ -164,6 +170,11 @@ void WindowHost::SleepUntil(uint64_t clock_ms) {
   }
   pacer_.DeadlineMet(Clock::now(), clock_ms);
   pc::clock::AdvanceTo(clock_ms);
+  FlushHeldKey();
+  sleeping_ = false;
+  for (const pc::keyboard::Key key : keysDuringSleep_) pc::keyboard::Push(key);
+  keysDuringSleep_.clear();
+  if (std::exchange(breakDuringSleep_, false)) pc::keyboard::RaiseBreak();
 }
 
 void WindowHost::WaitForInput() {
@@ -197,7 +208,10 @@ void WindowHost::DrawNow() {
 
 void WindowHost::EndIfAsked() {
   // While the process is ending, its exit routines may still write and wait: let them.
-  if ((quitSeen_ || host::StopRequested()) && !pc::Ending()) pc::Terminate(255);
+  if ((quitSeen_ || host::StopRequested()) && !pc::Ending()) {
+    sleeping_ = false;
+    pc::Terminate(255);
+  }
 }
 
 void WindowHost::DrainEvents() {
@@ -216,15 +230,23 @@ void WindowHost::WaitForEvent(Clock::duration timeout) {
   if (SDL_WaitEventTimeout(&event, timeout_ms) == 1) HandleEvent(event);
 }
 
+void WindowHost::Deliver(pc::keyboard::Key key) {
+  if (sleeping_) {
+    keysDuringSleep_.push_back(key);
+  } else {
+    pc::keyboard::Push(key);  // a full buffer loses the key, as the PC's did
+  }
+}
+
 void WindowHost::FlushHeldKey() {
-  if (heldKey_) pc::keyboard::Push(*heldKey_);
+  if (heldKey_) Deliver(*heldKey_);
   heldKey_.reset();
 }
 
 void WindowHost::HandleEvent(const SDL_Event& event) {
   if (event.type == SDL_TEXTINPUT) {
     heldKey_.reset();  // the key that was held back made this text
-    for (const pc::keyboard::Key key : TranslateText(event.text.text)) pc::keyboard::Push(key);
+    for (const pc::keyboard::Key key : TranslateText(event.text.text)) Deliver(key);
     return;
   }
   if (event.type == SDL_TEXTEDITING) return;
@@ -282,13 +304,17 @@ void WindowHost::HandleKeyDown(const SDL_KeyboardEvent& key) {
     case KeyAction::None:
       break;
     case KeyAction::Key:
-      pc::keyboard::Push(translation.key);  // a full buffer loses the key, as the PC's did
+      Deliver(translation.key);
       break;
     case KeyAction::KeyUnlessText:
       heldKey_ = translation.key;
       break;
     case KeyAction::Break:
-      pc::keyboard::RaiseBreak();
+      if (sleeping_) {
+        breakDuringSleep_ = true;
+      } else {
+        pc::keyboard::RaiseBreak();
+      }
       break;
     case KeyAction::ToggleFullscreen:
       if (!key.repeat) ToggleFullscreen();
