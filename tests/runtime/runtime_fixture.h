@@ -23,6 +23,7 @@
 #include "runtime/keyboard.h"
 #include "runtime/numbers.h"
 #include "runtime/setup.h"
+#include "support/exit_code.h"
 
 namespace runtime_test {
 
@@ -82,15 +83,6 @@ class RuntimeTest : public ::testing::Test {
   void Type(uint8_t code) { typist.pending.push_back(Char(code)); }
   void TypeBreak() { typist.pending.push_back(Break{}); }
 
-  // The exit code with which body ended the process, or -1 when it returned.
-  static int ExitCode(const std::function<void()>& body) {
-    try {
-      body();
-    } catch (const pc::ProcessEnd& end) {
-      return end.code;
-    }
-    return -1;
-  }
 
   // Row r (from 0) of the text screen, trailing blanks cut.
   static std::string TextRow(int r) {

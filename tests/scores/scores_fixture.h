@@ -27,6 +27,7 @@
 #include "video/frame_buffer.h"
 #include "video/pcx.h"
 #include "video/rom_font.h"
+#include "support/exit_code.h"
 
 namespace scores_test {
 
@@ -108,15 +109,6 @@ class ScoresTest : public ::testing::Test {
     return drawn;
   }
 
-  // The exit code with which body ended the process, or -1 when it returned.
-  static int ExitCode(const std::function<void()>& body) {
-    try {
-      body();
-    } catch (const pc::ProcessEnd& end) {
-      return end.code;
-    }
-    return -1;
-  }
 
   ScratchDir dir;
   KeyAtEachWait typist;

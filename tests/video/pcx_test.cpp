@@ -11,6 +11,7 @@
 #include "pc/vga.h"
 #include "support/scratch_dir.h"
 #include "video_fixture.h"
+#include "support/exit_code.h"
 
 namespace video_test {
 namespace {
@@ -57,14 +58,6 @@ class Pcx : public VideoTest {
   static std::vector<uint8_t> PaletteNow() {
     auto bytes = video::PcxPalette.Bytes();
     return {bytes.begin(), bytes.end()};
-  }
-  static int ExitCode(const std::function<void()>& body) {
-    try {
-      body();
-    } catch (const pc::ProcessEnd& end) {
-      return end.code;
-    }
-    return -1;
   }
   // Whether nothing holds the file open: only then may a new handle deny everyone else.
   static bool ClosedAgain(const char* name) {
