@@ -95,8 +95,10 @@ void BenchFrames(const Options& options) {
   constexpr uint16_t FrameDelay = 25;
   std::vector<double> periods;
   periods.reserve(size_t(options.frames));
-  // One frame as the game makes it: a pixel or two, a look at the keyboard, the delay.
-  pc::clock::Delay(FrameDelay);
+  // One frame as the game makes it: a pixel or two, a look at the keyboard, the delay. The
+  // first frames, slow to draw while the renderer warms up, are left out; the frames after
+  // them would make up for them and shorten the total.
+  for (int frame = 0; frame < 20; ++frame) pc::clock::Delay(FrameDelay);
   const Clock::time_point first = Clock::now();
   Clock::time_point last = first;
   for (int frame = 0; frame < options.frames; ++frame) {
