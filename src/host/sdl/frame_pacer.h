@@ -1,6 +1,7 @@
 // Ties the game's clock to real time. The game's time clock_ms happens at origin + clock_ms
 // on the monotonic clock, so frames keep their period without drift: a frame that starts
-// late is followed by one that sleeps less.
+// late is followed by one that sleeps less. A replay may run at another speed: then the
+// game's milliseconds last 1000 / permille real ones.
 //
 // The origin moves only when the game's clock must not follow real time: while the window
 // has lost focus (the game stands still), after a key wait (the clock moved by the time
@@ -28,6 +29,9 @@ class FramePacer {
   // The game's time at real time now, never before clock_ms. Stands still while paused.
   uint64_t ClockAt(Clock::time_point now, uint64_t clock_ms) const;
 
+  // From now on the game's time runs at permille thousandths of real time.
+  void SetSpeed(Clock::time_point now, uint64_t clock_ms, uint32_t permille);
+
   void Pause(Clock::time_point now);
   void Resume(Clock::time_point now);
   bool Paused() const { return paused_; }
@@ -36,6 +40,9 @@ class FramePacer {
   Clock::time_point origin_{};
   Clock::time_point pausedAt_{};
   bool paused_ = false;
+  uint32_t permille_ = 1000;
+
+  Clock::duration RealSpan(uint64_t clock_ms) const;
 };
 
 }  // namespace host::sdl

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "host/headless/script_feed.h"
 #include "host/host.h"
 #include "host/sdl/frame_pacer.h"
 #include "host/sdl/picture_layout.h"
@@ -83,6 +84,9 @@ class WindowHost final : public Host {
   void HandleKeyDown(const SDL_KeyboardEvent& key);
   void FlushHeldKey();
   void Deliver(pc::keyboard::Key key);
+  void SleepTo(uint64_t clock_ms);
+  void WaitForReplayedInput();
+  void EndReplayIfDone();
   void WaitForEvent(Clock::duration timeout);
   void EndIfAsked();
   void ToggleFullscreen();
@@ -126,6 +130,7 @@ class WindowHost final : public Host {
   bool sleeping_ = false;
   std::vector<pc::keyboard::Key> keysDuringSleep_;
   bool breakDuringSleep_ = false;
+  std::optional<headless::ScriptFeed> replay_;
   bool quitSeen_ = false;
   bool reportFirstFrame_ = false;
   bool firstFrameReported_ = false;

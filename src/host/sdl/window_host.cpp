@@ -54,7 +54,10 @@ std::unique_ptr<WindowHost> WindowHost::Open(const WindowOptions& options, std::
   return window;
 }
 
-WindowHost::WindowHost(OpenKey, const WindowOptions& options) : options_(options) {}
+WindowHost::WindowHost(OpenKey, const WindowOptions& options) : options_(options) {
+  if (options_.replay) replay_.emplace(std::move(*options_.replay));
+  options_.replay.reset();
+}
 
 WindowHost::~WindowHost() {
   if (&host::Current() == this) host::Install(nullptr);
@@ -114,7 +117,8 @@ bool WindowHost::Create(std::string& error) {
 
   opened_ = Clock::now();
   lastDraw_ = opened_ - 1s;
-  pacer_.Align(opened_, pc::clock::NowMs());
+  pacer_.SetSpeed(opened_, pc::clock::NowMs(), replay_ ? options_.replaySpeedPermille : 1000);
+  EndReplayIfDone();
   return true;
 }
 
@@ -132,6 +136,10 @@ void WindowHost::PollInput() {
   EndIfAsked();
   DrainEvents();
   EndIfAsked();
+  if (replay_) {
+    replay_->DeliverUpTo(pc::clock::NowMs());
+    EndReplayIfDone();
+  }
 }
 
 void WindowHost::SleepUntil(uint64_t clock_ms) {
@@ -141,6 +149,22 @@ void WindowHost::SleepUntil(uint64_t clock_ms) {
   sleeping_ = true;
   keysDuringSleep_.clear();
   breakDuringSleep_ = false;
+  SleepTo(clock_ms);
+  pacer_.DeadlineMet(Clock::now(), clock_ms);
+  pc::clock::AdvanceTo(clock_ms);
+  FlushHeldKey();
+  sleeping_ = false;
+  for (const pc::keyboard::Key key : keysDuringSleep_) pc::keyboard::Push(key);
+  keysDuringSleep_.clear();
+  if (std::exchange(breakDuringSleep_, false)) pc::keyboard::RaiseBreak();
+  // A recording types at the same point as a headless run: what is due by the deadline.
+  if (replay_) {
+    replay_->DeliverUpTo(clock_ms);
+    EndReplayIfDone();
+  }
+}
+
+void WindowHost::SleepTo(uint64_t clock_ms) {
   for (;;) {
     DrainEvents();
     EndIfAsked();
@@ -168,13 +192,6 @@ void WindowHost::SleepUntil(uint64_t clock_ms) {
     if (pc::vga::Mode() != pc::vga::GraphicsMode) wake = std::min(wake, NextCursorToggle(now));
     WaitForEvent(wake - now);
   }
-  pacer_.DeadlineMet(Clock::now(), clock_ms);
-  pc::clock::AdvanceTo(clock_ms);
-  FlushHeldKey();
-  sleeping_ = false;
-  for (const pc::keyboard::Key key : keysDuringSleep_) pc::keyboard::Push(key);
-  keysDuringSleep_.clear();
-  if (std::exchange(breakDuringSleep_, false)) pc::keyboard::RaiseBreak();
 }
 
 void WindowHost::WaitForInput() {
@@ -182,6 +199,7 @@ void WindowHost::WaitForInput() {
   DrainEvents();
   EndIfAsked();
   if (dirty_ || recompose_) Draw();
+  if (replay_) return WaitForReplayedInput();
   pacer_.Align(Clock::now(), pc::clock::NowMs());
   while (pc::keyboard::Empty() && !pc::keyboard::BreakPending()) {
     const Clock::time_point now = Clock::now();
@@ -197,6 +215,27 @@ void WindowHost::WaitForInput() {
     EndIfAsked();
     DrawIfDue(Clock::now(), Clock::duration::max());
   }
+}
+
+// The recording's next key comes at its time, at the replay's speed; then, as headless,
+// what is due by then is typed, and the next key even if the game waits for it before the
+// frame that the recording gives it.
+void WindowHost::WaitForReplayedInput() {
+  const uint64_t start_ms = pc::clock::NowMs();
+  pacer_.Align(Clock::now(), start_ms);
+  const uint64_t next_ms = std::max(start_ms, replay_->NextAt().value_or(start_ms));
+  SleepTo(next_ms);
+  pc::clock::AdvanceTo(next_ms);
+  replay_->DeliverUpTo(next_ms);
+  if (pc::keyboard::Empty() && !pc::keyboard::BreakPending()) replay_->DeliverNext();
+  EndReplayIfDone();
+}
+
+// The keyboard takes over at the normal speed once the recording's last key is in.
+void WindowHost::EndReplayIfDone() {
+  if (!replay_ || !replay_->Done()) return;
+  replay_.reset();
+  pacer_.SetSpeed(Clock::now(), pc::clock::NowMs(), 1000);
 }
 
 void WindowHost::DrawNow() {
@@ -231,6 +270,7 @@ void WindowHost::WaitForEvent(Clock::duration timeout) {
 }
 
 void WindowHost::Deliver(pc::keyboard::Key key) {
+  if (replay_) return;  // while a recording plays, it types, not the player
   if (sleeping_) {
     keysDuringSleep_.push_back(key);
   } else {

@@ -12,10 +12,13 @@
 // this one can tell how long the start took (bench/window does).
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "host/headless/key_script.h"
 #include "host/host.h"
 
 namespace host::sdl {
@@ -30,6 +33,11 @@ struct WindowOptions {
   bool pauseOnFocusLoss = true;
   std::filesystem::path screenshotDirectory;  // F12 writes PNGs here (created when needed);
                                               // empty: the current directory
+  // A recording to play back: its keys come by its clock and frames, as in a headless run,
+  // and keys typed meanwhile are dropped (Ctrl+Break and closing still end it). Once its last
+  // key is in, the keyboard takes over at the normal speed.
+  std::optional<headless::ParsedScript> replay;
+  uint32_t replaySpeedPermille = 1000;  // the replay's speed in thousandths of the recorded one
 };
 
 // Opens the window; nullptr and a reason in error when it cannot be opened.
