@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/data_dir.h"
+#include "app/recording.h"
 #include "game/spine.h"
 #include "host/headless/headless_host.h"
 #include "host/headless/key_script.h"
@@ -44,13 +45,17 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int ExitUsage = 64;
+constexpr int ExitDataDiffers = 65;  // a recording that is malformed, or made with other data
+constexpr int ExitNoRecording = 66;  // a recording that cannot be read
 constexpr int ExitSoftware = 70;
-constexpr int ExitDumpFailed = 74;
+constexpr int ExitCannotCreate = 73;  // a recording or the replay's scratch copy cannot be made
+constexpr int ExitDumpFailed = 74;   // also: the recording could not be written to its end
 
 constexpr std::string_view Usage =
     "usage: wyrmbit [--data DIR] [--dump DIR] [window options]\n"
     "       wyrmbit --headless [--keys SCRIPT | --keys-file FILE] [--seed N] [--max-ms N]\n"
-    "               [--data DIR] [--dump DIR]\n"
+    "               [--data DIR] [--dump DIR] [--record FILE]\n"
+    "       wyrmbit --replay FILE [--speed X | --headless [--timedemo]] [--data DIR] [--dump DIR]\n"
     "\n"
     "  --data DIR             play in DIR (default: the player's own data directory)\n"
     "  --headless             no window; a virtual clock; keys only from a key script\n"
@@ -59,6 +64,10 @@ constexpr std::string_view Usage =
     "  --seed N               the time of day at start, N ms after midnight (default 0)\n"
     "  --max-ms N             end with code 254 once the virtual clock passes N ms\n"
     "  --dump DIR             at the end, write the screen, memory and state into DIR\n"
+    "  --record FILE          write the session into FILE as it goes, to replay it later\n"
+    "  --replay FILE          play a recording back in a scratch copy of the data\n"
+    "  --speed X              window replay: X times the recorded speed (0.1 to 100)\n"
+    "  --timedemo             replay headless as fast as it goes; print frames and times\n"
     "  --fullscreen           window: start in fullscreen\n"
     "  --scale N              window: the picture N times 320 x 240 (default: fit the screen)\n"
     "  --no-aspect            window: square pixels, 320 x 200\n"
@@ -77,6 +86,10 @@ struct Options {
   std::optional<int> scale;
   bool no_aspect = false;
   bool no_pause_on_focus_loss = false;
+  std::optional<fs::path> record;
+  std::optional<fs::path> replay;
+  std::optional<uint32_t> speed_permille;
+  bool timedemo = false;
 };
 
 struct UsageError {
@@ -93,6 +106,33 @@ int FailUsage(std::string_view reason) {
   std::fflush(stdout);
   std::cerr << "wyrmbit: " << reason << '\n' << Usage << std::flush;
   return ExitUsage;
+}
+
+// A speed factor as a decimal with at most three places, in thousandths.
+uint32_t ParseSpeed(std::string_view text) {
+  const UsageError error{"--speed needs a factor from 0.1 to 100 (at most three decimals), not '" + std::string(text) +
+                         "'"};
+  const size_t point = text.find('.');
+  const std::string_view whole = text.substr(0, point);
+  const std::string_view fraction = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+  if ((whole.empty() && fraction.empty()) || whole.size() > 3 || fraction.size() > 3 ||
+      (point != std::string_view::npos && fraction.empty())) {
+    throw error;
+  }
+  uint32_t permille = 0;
+  for (char c : whole) {
+    if (c < '0' || c > '9') throw error;
+    permille = permille * 10 + uint32_t(c - '0');
+  }
+  permille *= 1000;
+  uint32_t place = 100;
+  for (char c : fraction) {
+    if (c < '0' || c > '9') throw error;
+    permille += uint32_t(c - '0') * place;
+    place /= 10;
+  }
+  if (permille < 100 || permille > 100000) throw error;
+  return permille;
 }
 
 template <typename Number>
@@ -183,6 +223,21 @@ Parsed ParseCommandLine(int argc, char** argv) {
       flag(o.no_aspect);
     } else if (arg == "--no-pause-on-focus-loss") {
       flag(o.no_pause_on_focus_loss);
+    } else if (arg == "--record") {
+      once(o.record.has_value());
+      const std::string_view file = value();
+      if (file.empty()) throw UsageError{"--record needs a file name"};
+      o.record = fs::path(file);
+    } else if (arg == "--replay") {
+      once(o.replay.has_value());
+      const std::string_view file = value();
+      if (file.empty()) throw UsageError{"--replay needs a file name"};
+      o.replay = fs::path(file);
+    } else if (arg == "--speed") {
+      once(o.speed_permille.has_value());
+      o.speed_permille = ParseSpeed(value());
+    } else if (arg == "--timedemo") {
+      flag(o.timedemo);
     } else if (arg.starts_with("-")) {
       throw UsageError{"unknown option " + std::string(arg)};
     } else {
@@ -191,6 +246,19 @@ Parsed ParseCommandLine(int argc, char** argv) {
   }
 
   if (o.keys && o.keys_file) throw UsageError{"give the key script with --keys or --keys-file, not both"};
+  if (o.replay) {
+    if (o.record) throw UsageError{"--record and --replay do not go together"};
+    if (o.keys || o.keys_file) throw UsageError{"--replay brings its own keys: no --keys or --keys-file"};
+    if (o.seed) throw UsageError{"--replay brings its own seed: no --seed"};
+  }
+  if (o.timedemo) {
+    if (!o.replay) throw UsageError{"--timedemo needs --replay FILE"};
+    o.headless = true;  // a timedemo runs as fast as it can, which only the virtual clock does
+  }
+  if (o.speed_permille) {
+    if (!o.replay) throw UsageError{"--speed needs --replay FILE"};
+    if (o.headless) throw UsageError{"--speed is for a replay in the window; headless replays run at once"};
+  }
   if (!o.headless) {
     // Keys, seeds and limits only mean something with the virtual clock.
     if (o.keys) throw UsageError{"--keys needs --headless (keys come from scripts only headless)"};
@@ -327,6 +395,15 @@ std::string WriteDump(const fs::path& dir, int exit_code) {
        }) {
     if (!failure.empty()) return failure;
   }
+  // The score table as the run left it; a replay's lives only in its scratch copy.
+  if (const fs::path scores = pc::dos::Resolve("SCORES.DAT"); !scores.empty()) {
+    std::ifstream in(scores, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    if (!in.bad()) {
+      if (std::string failure = WriteFile(dir / "SCORES.DAT", bytes.str()); !failure.empty()) return failure;
+    }
+  }
   return {};
 }
 
@@ -341,9 +418,36 @@ int Finish(const Options& options, int exit_code) {
   return exit_code;
 }
 
+// The recording named by --replay, or the exit code that refuses it.
+struct LoadedRecording {
+  app::recording::Recording recording;
+  std::optional<int> refused;
+};
+
+LoadedRecording LoadRecording(const fs::path& file) {
+  LoadedRecording loaded;
+  const std::optional<std::string> text = ReadScriptFile(file.string());
+  if (!text) {
+    Report("--replay " + file.string() + ": cannot be read");
+    loaded.refused = ExitNoRecording;
+    return loaded;
+  }
+  loaded.recording = app::recording::ParseRecording(*text);
+  if (!loaded.recording.error.empty()) {
+    Report("--replay " + file.string() + ": " + loaded.recording.error);
+    loaded.refused = ExitDataDiffers;
+  }
+  return loaded;
+}
+
 int Run(const Options& options) {
   host::headless::ParsedScript keys;
-  if (options.headless) {
+  std::optional<LoadedRecording> replay;
+  if (options.replay) {
+    replay = LoadRecording(options.replay->string());
+    if (replay->refused) return *replay->refused;
+    keys = replay->recording.script;
+  } else if (options.headless) {
     std::string script;
     std::string source = "--keys";
     if (options.keys) {
@@ -374,6 +478,20 @@ int Run(const Options& options) {
   data.path = fs::absolute(data.path);
   Options resolved = options;
   if (resolved.dump) resolved.dump = fs::absolute(*resolved.dump);
+  if (resolved.record) resolved.record = fs::absolute(*resolved.record);
+
+  // A replay plays in a copy, so the player's own scores are never touched.
+  const fs::path player_data = data.path;
+  std::optional<app::recording::ReplayDirectory> scratch;
+  if (replay) {
+    std::string error;
+    scratch.emplace(data.path, replay->recording.header, error);
+    if (!error.empty()) {
+      Report(error);
+      return ExitCannotCreate;
+    }
+    data.path = scratch->Path();
+  }
 
   pc::ResetMachine();
   pc::dos::SetCurrentDirectory(data.path);
@@ -382,20 +500,53 @@ int Run(const Options& options) {
     return 2;
   }
 
+  uint32_t seed = 0;
+  if (replay) {
+    const app::recording::Header& header = replay->recording.header;
+    const std::string difference = app::recording::CompareFiles(header.files, app::recording::CheckDataFiles());
+    if (!difference.empty()) {
+      Report("--replay " + options.replay->string() + ": " + difference + "; not replayed");
+      return ExitDataDiffers;
+    }
+    if (header.version != WYRMBIT_VERSION) {
+      Report("--replay: recorded by wyrmbit " + header.version + ", played by " + WYRMBIT_VERSION +
+             "; it may go its own way");
+    }
+    seed = header.seed;
+  } else if (options.headless) {
+    seed = options.seed.value_or(0);
+  } else {
+    seed = LocalTimeOfDayMs();
+  }
+  pc::clock::SetStartTimeOfDayMs(seed);
+
+  std::unique_ptr<app::recording::Recorder> recorder;
+  if (resolved.record) {
+    std::string error;
+    recorder = app::recording::Recorder::Start(*resolved.record,
+                                               app::recording::DescribeStart(WYRMBIT_VERSION, seed), error);
+    if (!recorder) {
+      Report("--record: " + error);
+      return ExitCannotCreate;
+    }
+  }
+
   std::unique_ptr<host::Host> host;
   if (options.headless) {
-    pc::clock::SetStartTimeOfDayMs(options.seed.value_or(0));
     host = std::make_unique<host::headless::HeadlessHost>(std::move(keys),
                                                           host::headless::HeadlessOptions{options.max_ms});
   } else {
-    pc::clock::SetStartTimeOfDayMs(LocalTimeOfDayMs());
 #ifdef WYRMBIT_WINDOW
     host::sdl::WindowOptions window;
     window.fullscreen = options.fullscreen;
     window.scale = options.scale.value_or(0);
     window.aspect = !options.no_aspect;
     window.pauseOnFocusLoss = !options.no_pause_on_focus_loss;
-    window.screenshotDirectory = data.path / "screenshots";
+    window.screenshotDirectory = player_data / "screenshots";
+    if (replay) {
+      window.replay = std::move(keys);
+      window.replaySpeedPermille = options.speed_permille.value_or(1000);
+    }
     std::string error;
     host = host::sdl::OpenWindow(window, error);
     if (!host) {
@@ -409,7 +560,9 @@ int Run(const Options& options) {
   }
   host::Install(host.get());
   InstallStopHandlers();
+  if (recorder) recorder->Watch();
 
+  const auto started = std::chrono::steady_clock::now();
   int exit_code = 0;
   std::string message;
   try {
@@ -422,11 +575,26 @@ int Run(const Options& options) {
     message = std::string("wyrmbit: internal error: ") + failure.what();
     pc::dos::CloseAll();
   }
-  const int code = Finish(resolved, exit_code);
+  const auto real_ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
+  if (recorder) recorder->Finish(exit_code);
+  int code = Finish(resolved, exit_code);
   host::Install(nullptr);
   if (!message.empty()) {
     std::fflush(stdout);
     std::cerr << message << '\n' << std::flush;
+  }
+  if (recorder && !recorder->Error().empty()) {
+    Report("--record: " + recorder->Error() + "; the recording is incomplete");
+    if (code == exit_code) code = ExitDumpFailed;
+  }
+  if (options.timedemo) {
+    const uint64_t frames = pc::clock::DelayCount();
+    const uint64_t virtual_ms = pc::clock::NowMs();
+    std::cout << "timedemo: " << frames << " frames, " << virtual_ms << " ms of game time in " << real_ms
+              << " ms of real time";
+    if (real_ms > 0) std::cout << " (" << frames * 1000 / uint64_t(real_ms) << " frames/s)";
+    std::cout << '\n' << std::flush;
   }
   return code;
 }

@@ -1,0 +1,480 @@
+#include "app/recording.h"
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdio>
+#include <iterator>
+#include <system_error>
+#include <utility>
+
+#include "files/scrambler.h"
+#include "game/data_files.h"
+#include "game/main_menu.h"
+#include "pc/clock.h"
+#include "pc/dos.h"
+#include "scores/scenes.h"
+
+namespace app::recording {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view FirstLine = "# wyrmbit recording ";
+constexpr std::string_view KeysLine = "# keys:";
+constexpr size_t HexBytesPerLine = 64;
+
+// What the scene list holds per scene, as the game's line reader keeps it.
+constexpr size_t DisplayNameCapacity = 8;
+constexpr size_t PictureFileCapacity = 12;
+
+std::string Upper(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+  }
+  return out;
+}
+
+std::optional<std::vector<uint8_t>> ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return std::nullopt;
+  return bytes;
+}
+
+// The file's bytes as the game finds it by name; none when it is not there.
+std::optional<std::vector<uint8_t>> ReadDataFile(std::string_view name) {
+  const fs::path path = pc::dos::Resolve(name);
+  if (path.empty()) return std::nullopt;
+  std::error_code error;
+  if (!fs::is_regular_file(path, error)) return std::nullopt;
+  return ReadBytes(path);
+}
+
+bool KeptScrambled(std::string_view name) {
+  const std::string upper = Upper(name);
+  return std::ranges::any_of(game::ScrambledFiles, [&](std::string_view file) { return file == upper; });
+}
+
+// The form start-up leaves the file in: unscrambled only when it is not plain and its
+// unscrambled form is.
+std::vector<uint8_t> PlainForm(std::string_view name, std::vector<uint8_t> bytes) {
+  if (!KeptScrambled(name) || game::IsPlainDataFile(name, bytes)) return bytes;
+  const std::string_view key = files::ScrambleKey();
+  if (key.empty()) return bytes;
+  std::vector<uint8_t> toggled = bytes;
+  size_t k = 0;
+  for (uint8_t& byte : toggled) {
+    byte = uint8_t(byte ^ (k == 0 ? uint8_t(key.size()) : uint8_t(key[k - 1])));
+    k = k < key.size() ? k + 1 : 1;
+  }
+  return game::IsPlainDataFile(name, toggled) ? toggled : bytes;
+}
+
+// The lines of a text file as the game's reader takes them: a line ends at LF, CR or CR LF,
+// the text at a byte 26 or the file's end, and only the first capacity characters are kept.
+class LineReader {
+ public:
+  explicit LineReader(std::span<const uint8_t> bytes) : bytes_(bytes) {}
+  std::string Next(size_t capacity) {
+    std::string line;
+    while (!ended_) {
+      if (at_ == bytes_.size() || bytes_[at_] == 26) {
+        ended_ = true;
+        break;
+      }
+      const uint8_t byte = bytes_[at_++];
+      if (byte == '\n') break;
+      if (byte == '\r') {
+        if (at_ < bytes_.size() && bytes_[at_] == '\n') ++at_;
+        break;
+      }
+      if (line.size() < capacity) line.push_back(char(byte));
+    }
+    return line;
+  }
+
+ private:
+  std::span<const uint8_t> bytes_;
+  size_t at_ = 0;
+  bool ended_ = false;
+};
+
+std::string Hex64(uint64_t value) {
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
+  return text;
+}
+
+std::string Describe(const FileCheck& file) {
+  if (!file.present) return "missing";
+  return std::to_string(file.size) + " bytes, fnv1a64 " + Hex64(file.fnv1a64);
+}
+
+template <typename Number>
+std::optional<Number> ParseNumber(std::string_view text, int base = 10) {
+  Number value{};
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+// Where the comment of a key-script line starts (npos for none): a # outside a "text".
+size_t CommentStart(std::string_view line) {
+  for (size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == '#') return i;
+    if (line[i] != '"') continue;
+    for (++i; i < line.size() && line[i] != '"'; ++i) {
+      if (line[i] == '\\') ++i;
+    }
+  }
+  return std::string_view::npos;
+}
+
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
+  return text;
+}
+
+struct Note {
+  uint64_t t = 0;
+  uint64_t d = 0;
+};
+
+// "t=1523 d=0"
+std::optional<Note> ParseNote(std::string_view comment) {
+  if (!comment.starts_with("t=")) return std::nullopt;
+  const size_t space = comment.find(" d=");
+  if (space == std::string_view::npos) return std::nullopt;
+  const auto t = ParseNumber<uint64_t>(comment.substr(2, space - 2));
+  const auto d = ParseNumber<uint64_t>(Trimmed(comment.substr(space + 3)));
+  if (!t || !d) return std::nullopt;
+  return Note{*t, *d};
+}
+
+}  // namespace
+
+uint64_t Fnv1a64(std::span<const uint8_t> bytes) {
+  uint64_t hash = 0xcbf29ce484222325ull;
+  for (uint8_t byte : bytes) {
+    hash ^= byte;
+    hash *= 0x100000001b3ull;
+  }
+  return hash;
+}
+
+std::vector<FileCheck> CheckDataFiles() {
+  std::vector<std::string> names = {"SCENES.DAT", "WYRMBIT.DAT", "MMENU.DAT", "QT.DAT", "CITY.PCX"};
+  if (const auto scenes = ReadDataFile("SCENES.DAT")) {
+    LineReader lines(*scenes);
+    for (int i = 0; i < scores::SceneCount; ++i) {
+      lines.Next(DisplayNameCapacity);
+      std::string picture = lines.Next(PictureFileCapacity);
+      if (!picture.empty() && std::ranges::find(names, picture) == names.end()) names.push_back(std::move(picture));
+    }
+  }
+  std::vector<FileCheck> checks;
+  for (const std::string& name : names) {
+    FileCheck check{name};
+    if (auto bytes = ReadDataFile(name)) {
+      const std::vector<uint8_t> plain = PlainForm(name, std::move(*bytes));
+      check.present = true;
+      check.size = plain.size();
+      check.fnv1a64 = Fnv1a64(plain);
+    }
+    checks.push_back(std::move(check));
+  }
+  return checks;
+}
+
+Header DescribeStart(std::string_view version, uint32_t seed) {
+  Header header;
+  header.version = std::string(version);
+  header.seed = seed;
+  header.scores = ReadDataFile("SCORES.DAT");
+  header.files = CheckDataFiles();
+  return header;
+}
+
+std::string CompareFiles(const std::vector<FileCheck>& recorded, const std::vector<FileCheck>& here) {
+  for (const FileCheck& then : recorded) {
+    const auto now = std::ranges::find(here, then.name, &FileCheck::name);
+    const FileCheck missing{then.name};
+    const FileCheck& found = now == here.end() ? missing : *now;
+    if (found == then) continue;
+    return then.name + " differs from the recording's: recorded " + Describe(then) + ", here " + Describe(found);
+  }
+  for (const FileCheck& now : here) {
+    if (std::ranges::find(recorded, now.name, &FileCheck::name) == recorded.end() && now.present) {
+      return now.name + " is here but the recording does not know it";
+    }
+  }
+  return {};
+}
+
+std::string KeyToken(pc::keyboard::Key key) {
+  if (key.character == 0) {
+    switch (key.scan) {
+      case 72: return "<up>";
+      case 80: return "<down>";
+      case 75: return "<left>";
+      case 77: return "<right>";
+      case 113: return "<alt-f10>";
+      default: break;
+    }
+    if (key.scan >= 59 && key.scan <= 68) return "<f" + std::to_string(key.scan - 58) + ">";
+    return "<ext:" + std::to_string(key.scan) + ">";
+  }
+  switch (key.character) {
+    case 13: return "<enter>";
+    case 27: return "<esc>";
+    case 8: return "<bksp>";
+    case 9: return "<tab>";
+    case ' ': return "<space>";
+    case '#': return "<hash>";
+    case '<': return "<lt>";
+    case '"': return "<quote>";
+    default: break;
+  }
+  if (key.character > ' ' && key.character < 127) return std::string(1, char(key.character));
+  return "<ascii:" + std::to_string(key.character) + ">";
+}
+
+// ---- the recorder ----
+
+std::unique_ptr<Recorder> Recorder::Start(const fs::path& path, const Header& header, std::string& error) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) {
+    error = path.string() + ": cannot be written";
+    return nullptr;
+  }
+  std::string text = std::string(FirstLine) + std::to_string(FormatVersion) + "\n";
+  text +=
+      "# A key script: wyrmbit --headless --keys-file FILE --seed SEED plays it again; wyrmbit\n"
+      "# --replay FILE first checks the data files below and keeps every key in its frame.\n";
+  text += "# version: " + header.version + "\n";
+  text += "# seed: " + std::to_string(header.seed) + "\n";
+  if (header.scores) {
+    const std::vector<uint8_t>& scores = *header.scores;
+    text += "# scores: " + std::to_string(scores.size()) + " bytes\n";
+    for (size_t at = 0; at < scores.size(); at += HexBytesPerLine) {
+      text += "# scores-hex: ";
+      for (size_t i = at; i < std::min(scores.size(), at + HexBytesPerLine); ++i) {
+        static constexpr char Digits[] = "0123456789abcdef";
+        text += Digits[scores[i] >> 4];
+        text += Digits[scores[i] & 15];
+      }
+      text += "\n";
+    }
+  } else {
+    text += "# scores: none\n";
+  }
+  for (const FileCheck& file : header.files) {
+    text += "# file: " + file.name + " ";
+    text += file.present ? std::to_string(file.size) + " fnv1a64:" + Hex64(file.fnv1a64) : std::string("missing");
+    text += "\n";
+  }
+  text += std::string(KeysLine) + " t= the clock (ms) as the key entered the buffer, d= the frame delays before it\n";
+  out << text << std::flush;
+  if (!out) {
+    error = path.string() + ": cannot be written";
+    return nullptr;
+  }
+  return std::make_unique<Recorder>(StartKey{}, std::move(out), path);
+}
+
+Recorder::~Recorder() { pc::keyboard::SetObserver({}); }
+
+void Recorder::Watch() {
+  pc::keyboard::SetObserver({[this](pc::keyboard::Key key, uint64_t clock_ms) { KeyEntered(key, clock_ms); },
+                             [this](uint64_t clock_ms) { BreakRaised(clock_ms); }});
+}
+
+void Recorder::WriteLine(const std::string& tokens, const std::string& note) {
+  if (finished_) return;
+  std::string line = tokens;
+  if (!line.empty()) line += "  ";
+  line += "# " + note + "\n";
+  out_ << line << std::flush;
+  if (!out_ && error_.empty()) error_ = path_.string() + ": cannot be written";
+}
+
+void Recorder::KeyEntered(pc::keyboard::Key key, uint64_t clock_ms) {
+  std::string tokens;
+  if (clock_ms > last_ms_) tokens = "wait:" + std::to_string(clock_ms - last_ms_) + " ";
+  last_ms_ = std::max(last_ms_, clock_ms);
+  WriteLine(tokens + KeyToken(key), "t=" + std::to_string(clock_ms) + " d=" + std::to_string(pc::clock::DelayCount()));
+}
+
+void Recorder::BreakRaised(uint64_t clock_ms) {
+  std::string tokens;
+  if (clock_ms > last_ms_) tokens = "wait:" + std::to_string(clock_ms - last_ms_) + " ";
+  last_ms_ = std::max(last_ms_, clock_ms);
+  WriteLine(tokens + "<ctrl-break>", "t=" + std::to_string(clock_ms) + " d=" + std::to_string(pc::clock::DelayCount()));
+}
+
+void Recorder::Finish(int exit_code) {
+  const uint64_t now = pc::clock::NowMs();
+  const std::string tokens = now > last_ms_ ? "wait:" + std::to_string(now - last_ms_) : std::string();
+  WriteLine(tokens, "end: exit " + std::to_string(exit_code) + " at t=" + std::to_string(now) +
+                        " d=" + std::to_string(pc::clock::DelayCount()));
+  finished_ = true;
+  pc::keyboard::SetObserver({});
+}
+
+// ---- reading a recording ----
+
+Recording ParseRecording(std::string_view text) {
+  Recording recording;
+  auto fail = [&](std::string reason) {
+    recording.error = std::move(reason);
+    return recording;
+  };
+
+  std::vector<std::string_view> lines;
+  for (size_t at = 0; at <= text.size();) {
+    size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) end = text.size();
+    lines.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  const std::string_view first = Trimmed(lines[0]);
+  if (!first.starts_with(FirstLine)) {
+    return fail("not a wyrmbit recording (it does not begin with \"" + std::string(FirstLine) + "1\")");
+  }
+  const auto format = ParseNumber<int>(first.substr(FirstLine.size()));
+  if (!format) return fail("not a wyrmbit recording (\"" + std::string(first) + "\")");
+  if (*format != FormatVersion) {
+    return fail("a recording of format " + std::to_string(*format) + ", which this wyrmbit cannot read (it reads " +
+                std::to_string(FormatVersion) + ")");
+  }
+
+  Header& header = recording.header;
+  bool have_seed = false, have_scores = false, have_version = false;
+  uint64_t scores_size = 0;
+  std::vector<uint8_t> scores;
+  size_t line_no = 1;
+  for (; line_no < lines.size(); ++line_no) {
+    const std::string_view line = Trimmed(lines[line_no]);
+    const std::string where = "line " + std::to_string(line_no + 1) + ": ";
+    if (line.starts_with(KeysLine)) break;
+    if (line.empty()) continue;
+    if (!line.starts_with("# ")) return fail(where + "the header ends without its \"# keys:\" line");
+    const std::string_view entry = line.substr(2);
+    const size_t colon = entry.find(": ");
+    if (colon == std::string_view::npos) continue;  // a remark
+    const std::string_view name = entry.substr(0, colon);
+    const std::string_view value = entry.substr(colon + 2);
+    if (name == "version") {
+      header.version = std::string(value);
+      have_version = true;
+    } else if (name == "seed") {
+      const auto seed = ParseNumber<uint32_t>(value);
+      if (!seed || *seed >= pc::clock::MsPerDay) return fail(where + "a seed that is not a time of day in ms");
+      header.seed = *seed;
+      have_seed = true;
+    } else if (name == "scores") {
+      have_scores = true;
+      if (value != "none") {
+        if (!value.ends_with(" bytes")) return fail(where + "scores needs \"none\" or \"N bytes\"");
+        const auto size = ParseNumber<uint64_t>(value.substr(0, value.size() - 6));
+        if (!size) return fail(where + "scores needs \"none\" or \"N bytes\"");
+        scores_size = *size;
+        header.scores.emplace();
+      }
+    } else if (name == "scores-hex") {
+      if (!header.scores || value.size() % 2 != 0) return fail(where + "scores-hex without its scores line, or odd");
+      for (size_t i = 0; i < value.size(); i += 2) {
+        const auto byte = ParseNumber<uint8_t>(value.substr(i, 2), 16);
+        if (!byte) return fail(where + "scores-hex that is not hexadecimal");
+        header.scores->push_back(*byte);
+      }
+    } else if (name == "file") {
+      FileCheck file;
+      const size_t last = value.rfind(' ');
+      if (last != std::string_view::npos && value.substr(last + 1) == "missing") {
+        file.name = std::string(value.substr(0, last));
+      } else {
+        const size_t before = last == std::string_view::npos ? last : value.rfind(' ', last - 1);
+        if (before == std::string_view::npos) return fail(where + "file needs NAME SIZE fnv1a64:HASH or NAME missing");
+        const std::string_view hash = value.substr(last + 1);
+        const auto size = ParseNumber<uint64_t>(value.substr(before + 1, last - before - 1));
+        const auto fnv = hash.starts_with("fnv1a64:") ? ParseNumber<uint64_t>(hash.substr(8), 16) : std::nullopt;
+        if (!size || !fnv) return fail(where + "file needs NAME SIZE fnv1a64:HASH or NAME missing");
+        file = {std::string(value.substr(0, before)), true, *size, *fnv};
+      }
+      header.files.push_back(std::move(file));
+    }
+  }
+  if (line_no == lines.size()) return fail("the header has no \"# keys:\" line");
+  if (!have_version || !have_seed || !have_scores) return fail("the header lacks its version, seed or scores line");
+  if (header.scores && header.scores->size() != scores_size) {
+    return fail("scores-hex holds " + std::to_string(header.scores->size()) + " bytes, not the " +
+                std::to_string(scores_size) + " its scores line says");
+  }
+
+  recording.script = host::headless::ParseKeyScript(text);
+  if (!recording.script.error.empty()) return fail(recording.script.error);
+
+  std::vector<Note> notes;
+  for (size_t i = line_no + 1; i < lines.size(); ++i) {
+    const size_t comment = CommentStart(lines[i]);
+    if (comment == std::string_view::npos) continue;
+    if (auto note = ParseNote(Trimmed(lines[i].substr(comment + 1)))) notes.push_back(*note);
+  }
+  auto& events = recording.script.events;
+  if (notes.size() != events.size()) {
+    return fail("its " + std::to_string(events.size()) + " keys have " + std::to_string(notes.size()) +
+                " t= d= notes: one key a line, each with its note, as it was written");
+  }
+  for (size_t i = 0; i < events.size(); ++i) {
+    if (notes[i].t != events[i].at_ms) {
+      return fail("key " + std::to_string(i + 1) + " comes at " + std::to_string(events[i].at_ms) +
+                  " ms by its waits but its note says t=" + std::to_string(notes[i].t));
+    }
+    events[i].after_delays = notes[i].d;
+  }
+  return recording;
+}
+
+// ---- the scratch copy ----
+
+ReplayDirectory::ReplayDirectory(const fs::path& data, const Header& header, std::string& error) {
+  std::string pattern = (fs::temp_directory_path() / "wyrmbit-replay-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) {
+    error = "cannot make a scratch directory for the replay in " + fs::temp_directory_path().string();
+    return;
+  }
+  path_ = pattern;
+  std::error_code failure;
+  for (const auto& entry : fs::directory_iterator(data, failure)) {
+    if (!entry.is_regular_file()) continue;
+    const std::string name = entry.path().filename().string();
+    if (Upper(name) == "SCORES.DAT") continue;
+    fs::copy_file(entry.path(), path_ / name, failure);
+    if (failure) break;
+  }
+  if (failure) {
+    error = "cannot copy " + data.string() + " for the replay: " + failure.message();
+    return;
+  }
+  if (header.scores) {
+    std::ofstream out(path_ / "SCORES.DAT", std::ios::binary);
+    out.write(reinterpret_cast<const char*>(header.scores->data()), std::streamsize(header.scores->size()));
+    out.close();
+    if (!out) error = "cannot write the recorded SCORES.DAT into " + path_.string();
+  }
+}
+
+ReplayDirectory::~ReplayDirectory() {
+  if (path_.empty()) return;
+  std::error_code ignored;
+  fs::remove_all(path_, ignored);
+}
+
+}  // namespace app::recording
