@@ -105,11 +105,11 @@ TEST(WindowEndToEndTest, AGameRunsIntoTheWallAndShowsGameOver) {
       "pid=$!\n"
       "win=$(timeout 20 xdotool search --sync --name '^wyrmbit$' | head -n 1)\n"
       "[ -n \"$win\" ] || { kill $pid; echo 'no window' >&2; exit 90; }\n"
-      "xdotool windowfocus --sync $win\n"
+      "timeout 10 xdotool windowfocus --sync $win\n"
       "sleep 0.5; xdotool key 1\n"        // the speed: 25 ms a frame
       "sleep 0.5; xdotool key space\n"    // the title
       "sleep 0.5; xdotool key 1\n"        // play
-      "sleep 3; xdotool key ctrl+c\n"     // long after the wall: the game-over picture waits for q
+      "sleep 5; xdotool key ctrl+c\n"     // long after the wall: the game-over picture waits for q
       "wait $pid\n"
       "echo $? >" + Quoted((work.path() / "code").string()) + "\n";
   work.Write("play.sh", script);
