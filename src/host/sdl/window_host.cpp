@@ -151,17 +151,17 @@ void WindowHost::SleepUntil(uint64_t clock_ms) {
   breakDuringSleep_ = false;
   SleepTo(clock_ms);
   pacer_.DeadlineMet(Clock::now(), clock_ms);
+  // A recording types as a headless run does, each key at its own time within the sleep.
+  if (replay_) {
+    replay_->DeliverUpTo(clock_ms);
+    EndReplayIfDone();
+  }
   pc::clock::AdvanceTo(clock_ms);
   FlushHeldKey();
   sleeping_ = false;
   for (const pc::keyboard::Key key : keysDuringSleep_) pc::keyboard::Push(key);
   keysDuringSleep_.clear();
   if (std::exchange(breakDuringSleep_, false)) pc::keyboard::RaiseBreak();
-  // A recording types at the same point as a headless run: what is due by the deadline.
-  if (replay_) {
-    replay_->DeliverUpTo(clock_ms);
-    EndReplayIfDone();
-  }
 }
 
 void WindowHost::SleepTo(uint64_t clock_ms) {
