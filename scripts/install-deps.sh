@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(g++ cmake make pkg-config libsdl2-dev libpng-dev libgtest-dev libsdl2-image-dev)
 if [ "${WYRMBIT_DEPS_FOR:-}" = test ]; then
-  packages+=(imagemagick xvfb xdotool)
+  packages+=(imagemagick xvfb xauth xdotool)
 fi
 
 missing=()
