@@ -227,5 +227,18 @@ TEST_F(WindowRecordingTest, AKeyDuringASleepIsReadInTheSameFrameByBothHosts) {
   host::Install(nullptr);
 }
 
+// A replay at another speed stretches the game's milliseconds and nothing else: at twice the
+// speed the deadline of 100 ms comes after 50 real ones, and the clock reads back from real time.
+TEST(ReplaySpeedTest, ThePacerRunsTheGameClockAtTheReplaysSpeed) {
+  using namespace std::chrono_literals;
+  host::sdl::FramePacer pacer;
+  const auto start = host::sdl::FramePacer::Clock::time_point{} + 10s;
+  for (const auto& [permille, real] : {std::pair{2000u, 50ms}, std::pair{500u, 200ms}, std::pair{1000u, 100ms}}) {
+    pacer.SetSpeed(start, 1000, permille);
+    EXPECT_EQ(pacer.Deadline(1100) - start, real) << permille;
+    EXPECT_EQ(pacer.ClockAt(start + real, 1000), 1100u) << permille;
+  }
+}
+
 }  // namespace
 }  // namespace recording_test
