@@ -2,7 +2,6 @@
 // end of the process with its exit code and, when asked, a dump of the machine's state.
 #include <unistd.h>
 
-#include <charconv>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -16,85 +15,28 @@
 #include <sstream>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "app/command_line.h"
 #include "app/data_dir.h"
+#include "app/dump.h"
+#include "app/exit_codes.h"
 #include "app/recording.h"
 #include "game/spine.h"
 #include "host/headless/headless_host.h"
 #include "host/headless/key_script.h"
 #include "host/host.h"
-#include "image/png_file.h"
 #include "pc/clock.h"
-#include "pc/cp437.h"
-#include "pc/display.h"
 #include "pc/dos.h"
-#include "pc/memory.h"
 #include "pc/process.h"
 #include "pc/reset.h"
-#include "pc/vga.h"
-#include "play/play_state.h"
-#include "runtime/setup.h"
-#include "scores/scenes.h"
 #ifdef WYRMBIT_WINDOW
 #include "host/sdl/window_host.h"
 #endif
 
+namespace app {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr int ExitUsage = 64;
-constexpr int ExitDataDiffers = 65;  // a recording that is malformed, or made with other data
-constexpr int ExitNoRecording = 66;  // a recording that cannot be read
-constexpr int ExitSoftware = 70;
-constexpr int ExitCannotCreate = 73;  // a recording or the replay's scratch copy cannot be made
-constexpr int ExitDumpFailed = 74;   // also: the recording could not be written to its end
-
-constexpr std::string_view Usage =
-    "usage: wyrmbit [--data DIR] [--dump DIR] [window options]\n"
-    "       wyrmbit --headless [--keys SCRIPT | --keys-file FILE] [--seed N] [--max-ms N]\n"
-    "               [--data DIR] [--dump DIR] [--record FILE]\n"
-    "       wyrmbit --replay FILE [--speed X | --headless [--timedemo]] [--data DIR] [--dump DIR]\n"
-    "\n"
-    "  --data DIR             play in DIR (default: the player's own data directory)\n"
-    "  --headless             no window; a virtual clock; keys only from a key script\n"
-    "  --keys SCRIPT          the key script, e.g. '1 wait:500 <down> <enter> \"name\"'\n"
-    "  --keys-file FILE       the key script from FILE ('-': standard input)\n"
-    "  --seed N               the time of day at start, N ms after midnight (default 0)\n"
-    "  --max-ms N             end with code 254 once the virtual clock passes N ms\n"
-    "  --dump DIR             at the end, write the screen, memory and state into DIR\n"
-    "  --record FILE          write the session into FILE as it goes, to replay it later\n"
-    "  --replay FILE          play a recording back in a scratch copy of the data\n"
-    "  --speed X              window replay: X times the recorded speed (0.1 to 100)\n"
-    "  --timedemo             replay headless as fast as it goes; print frames and times\n"
-    "  --fullscreen           window: start in fullscreen\n"
-    "  --scale N              window: the picture N times 320 x 240 (default: fit the screen)\n"
-    "  --no-aspect            window: square pixels, 320 x 200\n"
-    "  --no-pause-on-focus-loss  window: keep running when the window loses focus\n"
-    "  --help, --version      this text; the version\n";
-
-struct Options {
-  std::optional<fs::path> data;
-  bool headless = false;
-  std::optional<std::string> keys;
-  std::optional<std::string> keys_file;
-  std::optional<uint32_t> seed;
-  std::optional<uint64_t> max_ms;
-  std::optional<fs::path> dump;
-  bool fullscreen = false;
-  std::optional<int> scale;
-  bool no_aspect = false;
-  bool no_pause_on_focus_loss = false;
-  std::optional<fs::path> record;
-  std::optional<fs::path> replay;
-  std::optional<uint32_t> speed_permille;
-  bool timedemo = false;
-};
-
-struct UsageError {
-  std::string reason;
-};
 
 // Flushes what the game wrote to the terminal first, so messages come after it.
 void Report(std::string_view message) {
@@ -106,172 +48,6 @@ int FailUsage(std::string_view reason) {
   std::fflush(stdout);
   std::cerr << "wyrmbit: " << reason << '\n' << Usage << std::flush;
   return ExitUsage;
-}
-
-// A speed factor as a decimal with at most three places, in thousandths.
-uint32_t ParseSpeed(std::string_view text) {
-  const UsageError error{"--speed needs a factor from 0.1 to 100 (at most three decimals), not '" + std::string(text) +
-                         "'"};
-  const size_t point = text.find('.');
-  const std::string_view whole = text.substr(0, point);
-  const std::string_view fraction = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
-  if ((whole.empty() && fraction.empty()) || whole.size() > 3 || fraction.size() > 3 ||
-      (point != std::string_view::npos && fraction.empty())) {
-    throw error;
-  }
-  uint32_t permille = 0;
-  for (char c : whole) {
-    if (c < '0' || c > '9') throw error;
-    permille = permille * 10 + uint32_t(c - '0');
-  }
-  permille *= 1000;
-  uint32_t place = 100;
-  for (char c : fraction) {
-    if (c < '0' || c > '9') throw error;
-    permille += uint32_t(c - '0') * place;
-    place /= 10;
-  }
-  if (permille < 100 || permille > 100000) throw error;
-  return permille;
-}
-
-template <typename Number>
-Number ParseNumber(std::string_view option, std::string_view text, Number min, Number max) {
-  Number value{};
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < min || value > max) {
-    throw UsageError{std::string(option) + " needs a whole number from " + std::to_string(min) + " to " +
-                     std::to_string(max) + ", not '" + std::string(text) + "'"};
-  }
-  return value;
-}
-
-// Result: the options, or the exit code of a --help, --version or usage error.
-struct Parsed {
-  Options options;
-  std::optional<int> exit_now;
-};
-
-Parsed ParseCommandLine(int argc, char** argv) {
-  Parsed parsed;
-  Options& o = parsed.options;
-  const std::vector<std::string_view> args(argv + 1, argv + argc);
-  for (size_t i = 0; i < args.size(); ++i) {
-    std::string_view arg = args[i];
-    std::optional<std::string_view> inline_value;
-    if (arg.starts_with("--")) {
-      if (const size_t equals = arg.find('='); equals != std::string_view::npos) {
-        inline_value = arg.substr(equals + 1);
-        arg = arg.substr(0, equals);
-      }
-    }
-    auto value = [&]() -> std::string_view {
-      if (inline_value) return *inline_value;
-      if (i + 1 == args.size()) throw UsageError{std::string(arg) + " needs a value"};
-      return args[++i];
-    };
-    auto once = [&](bool given) {
-      if (given) throw UsageError{std::string(arg) + " is given twice"};
-    };
-    auto flag = [&](bool& target) {
-      if (inline_value) throw UsageError{std::string(arg) + " takes no value"};
-      target = true;
-    };
-
-    if (arg == "--help" || arg == "-h") {
-      std::cout << Usage << std::flush;
-      parsed.exit_now = 0;
-      return parsed;
-    }
-    if (arg == "--version") {
-      std::cout << "wyrmbit " << WYRMBIT_VERSION << '\n' << std::flush;
-      parsed.exit_now = 0;
-      return parsed;
-    }
-    if (arg == "--data") {
-      once(o.data.has_value());
-      const std::string_view dir = value();
-      if (dir.empty()) throw UsageError{"--data needs a directory"};
-      o.data = fs::path(dir);
-    } else if (arg == "--headless") {
-      flag(o.headless);
-    } else if (arg == "--keys") {
-      once(o.keys.has_value());
-      o.keys = std::string(value());
-    } else if (arg == "--keys-file") {
-      once(o.keys_file.has_value());
-      const std::string_view file = value();
-      if (file.empty()) throw UsageError{"--keys-file needs a file name, or - for standard input"};
-      o.keys_file = std::string(file);
-    } else if (arg == "--seed") {
-      once(o.seed.has_value());
-      o.seed = ParseNumber<uint32_t>(arg, value(), 0, pc::clock::MsPerDay - 1);
-    } else if (arg == "--max-ms") {
-      once(o.max_ms.has_value());
-      o.max_ms = ParseNumber<uint64_t>(arg, value(), 0, UINT64_MAX / 2);
-    } else if (arg == "--dump") {
-      once(o.dump.has_value());
-      const std::string_view dir = value();
-      if (dir.empty()) throw UsageError{"--dump needs a directory"};
-      o.dump = fs::path(dir);
-    } else if (arg == "--fullscreen") {
-      flag(o.fullscreen);
-    } else if (arg == "--scale") {
-      once(o.scale.has_value());
-      o.scale = ParseNumber<int>(arg, value(), 1, 16);
-    } else if (arg == "--no-aspect") {
-      flag(o.no_aspect);
-    } else if (arg == "--no-pause-on-focus-loss") {
-      flag(o.no_pause_on_focus_loss);
-    } else if (arg == "--record") {
-      once(o.record.has_value());
-      const std::string_view file = value();
-      if (file.empty()) throw UsageError{"--record needs a file name"};
-      o.record = fs::path(file);
-    } else if (arg == "--replay") {
-      once(o.replay.has_value());
-      const std::string_view file = value();
-      if (file.empty()) throw UsageError{"--replay needs a file name"};
-      o.replay = fs::path(file);
-    } else if (arg == "--speed") {
-      once(o.speed_permille.has_value());
-      o.speed_permille = ParseSpeed(value());
-    } else if (arg == "--timedemo") {
-      flag(o.timedemo);
-    } else if (arg.starts_with("-")) {
-      throw UsageError{"unknown option " + std::string(arg)};
-    } else {
-      throw UsageError{"unexpected argument '" + std::string(arg) + "' (the game itself takes none)"};
-    }
-  }
-
-  if (o.keys && o.keys_file) throw UsageError{"give the key script with --keys or --keys-file, not both"};
-  if (o.replay) {
-    if (o.record) throw UsageError{"--record and --replay do not go together"};
-    if (o.keys || o.keys_file) throw UsageError{"--replay brings its own keys: no --keys or --keys-file"};
-    if (o.seed) throw UsageError{"--replay brings its own seed: no --seed"};
-  }
-  if (o.timedemo) {
-    if (!o.replay) throw UsageError{"--timedemo needs --replay FILE"};
-    o.headless = true;  // a timedemo runs as fast as it can, which only the virtual clock does
-  }
-  if (o.speed_permille) {
-    if (!o.replay) throw UsageError{"--speed needs --replay FILE"};
-    if (o.headless) throw UsageError{"--speed is for a replay in the window; headless replays run at once"};
-  }
-  if (!o.headless) {
-    // Keys, seeds and limits only mean something with the virtual clock.
-    if (o.keys) throw UsageError{"--keys needs --headless (keys come from scripts only headless)"};
-    if (o.keys_file) throw UsageError{"--keys-file needs --headless (keys come from scripts only headless)"};
-    if (o.seed) throw UsageError{"--seed needs --headless"};
-    if (o.max_ms) throw UsageError{"--max-ms needs --headless"};
-  } else {
-    if (o.fullscreen) throw UsageError{"--fullscreen is for the window, not --headless"};
-    if (o.scale) throw UsageError{"--scale is for the window, not --headless"};
-    if (o.no_aspect) throw UsageError{"--no-aspect is for the window, not --headless"};
-    if (o.no_pause_on_focus_loss) throw UsageError{"--no-pause-on-focus-loss is for the window, not --headless"};
-  }
-  return parsed;
 }
 
 std::optional<std::string> ReadScriptFile(const std::string& name) {
@@ -306,105 +82,6 @@ void InstallStopHandlers() {
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
-}
-
-// --- the dump ---------------------------------------------------------------------------
-
-std::string JsonString(std::string_view utf8) {
-  std::string out = "\"";
-  for (char c : utf8) {
-    const auto byte = uint8_t(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (byte < 0x20) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", unsigned(byte));
-      out += escaped;
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
-}
-
-std::string StateJson(int exit_code) {
-  const pc::vga::Cursor cursor = pc::vga::GetCursor();
-  std::string json = "{\n";
-  json += "  \"exit\": " + std::to_string(exit_code) + ",\n";
-  json += "  \"mode\": " + std::to_string(unsigned(pc::vga::Mode())) + ",\n";
-  json += "  \"clock_ms\": " + std::to_string(pc::clock::NowMs()) + ",\n";
-  json += "  \"cursor\": {\n";
-  json += "    \"col\": " + std::to_string(cursor.col) + ",\n";
-  json += "    \"row\": " + std::to_string(cursor.row) + "\n";
-  json += "  },\n";
-  json += "  \"cpuClass\": " + std::to_string(unsigned(runtime::CpuClass)) + ",\n";
-  json += "  \"scene\": {\n";
-  json += "    \"displayName\": " + JsonString(pc::Cp437ToUtf8(scores::CurrentScene.displayName.View())) + ",\n";
-  json += "    \"pictureFile\": " + JsonString(pc::Cp437ToUtf8(scores::CurrentScene.pictureFile.View())) + "\n";
-  json += "  },\n";
-  json += "  \"play\": {";
-  const char* separator = "\n";
-  play::ForEachPlayField([&](std::string_view name, long value) {
-    json += separator;
-    json += "    " + JsonString(name) + ": " + std::to_string(value);
-    separator = ",\n";
-  });
-  json += "\n  }\n}\n";
-  return json;
-}
-
-// The text screen's rows as UTF-8. Code 0 shows as a blank, as on the screen.
-std::string TextScreen() {
-  std::string text;
-  for (int row = 0; row < pc::vga::TextRows; ++row) {
-    std::string cp437;
-    for (int col = 0; col < pc::vga::TextColumns; ++col) {
-      const char c = char(pc::Byte(pc::TextSegment, uint16_t((row * pc::vga::TextColumns + col) * 2)));
-      cp437 += c == 0 ? ' ' : c;
-    }
-    cp437.erase(cp437.find_last_not_of(' ') + 1);
-    text += pc::Cp437ToUtf8(cp437) + "\n";
-  }
-  return text;
-}
-
-std::string WriteFile(const fs::path& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), std::streamsize(bytes.size()));
-  out.close();
-  if (!out) return path.string() + ": cannot be written";
-  return {};
-}
-
-std::string WriteDump(const fs::path& dir, int exit_code) {
-  std::error_code error;
-  fs::create_directories(dir, error);
-  if (error || !fs::is_directory(dir)) return dir.string() + ": cannot make the directory";
-
-  const auto* video = &pc::memory[pc::Linear(pc::VgaSegment, 0)];
-  const auto& dac = pc::vga::Dac();
-  pc::display::Image screen = pc::display::Render();
-  const image::RgbImage png{screen.width, screen.height, std::move(screen.rgb)};
-  for (const std::string& failure : {
-           WriteFile(dir / "video.bin", {reinterpret_cast<const char*>(video), 65536}),
-           WriteFile(dir / "dac.bin", {reinterpret_cast<const char*>(dac.data()), dac.size()}),
-           WriteFile(dir / "text.txt", TextScreen()),
-           image::WriteRgbPng(dir / "screen.png", png),
-           WriteFile(dir / "state.json", StateJson(exit_code)),
-       }) {
-    if (!failure.empty()) return failure;
-  }
-  // The score table as the run left it; a replay's lives only in its scratch copy.
-  if (const fs::path scores = pc::dos::Resolve("SCORES.DAT"); !scores.empty()) {
-    std::ifstream in(scores, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (!in.bad()) {
-      if (std::string failure = WriteFile(dir / "SCORES.DAT", bytes.str()); !failure.empty()) return failure;
-    }
-  }
-  return {};
 }
 
 int Finish(const Options& options, int exit_code) {
@@ -600,19 +277,20 @@ int Run(const Options& options) {
 }
 
 }  // namespace
+}  // namespace app
 
 int main(int argc, char** argv) {
-  Parsed parsed;
+  app::Parsed parsed;
   try {
-    parsed = ParseCommandLine(argc, argv);
-  } catch (const UsageError& error) {
-    return FailUsage(error.reason);
+    parsed = app::ParseCommandLine(argc, argv);
+  } catch (const app::UsageError& error) {
+    return app::FailUsage(error.reason);
   }
   if (parsed.exit_now) return *parsed.exit_now;
   try {
-    return Run(parsed.options);
+    return app::Run(parsed.options);
   } catch (const std::exception& failure) {
-    Report(std::string("internal error: ") + failure.what());
-    return ExitSoftware;
+    app::Report(std::string("internal error: ") + failure.what());
+    return app::ExitSoftware;
   }
 }
