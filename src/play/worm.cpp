@@ -1,5 +1,6 @@
 #include "play/worm.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "play/play_state.h"
