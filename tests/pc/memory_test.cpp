@@ -31,13 +31,15 @@ TEST_F(MemoryTest, ResetZeroesMemoryAndLaysTheFontAgain) {
 }
 
 TEST_F(MemoryTest, ReservationsAreDistinctInTheDataSegmentAndSurviveReset) {
-  const pc::FarPtr a = pc::ReserveProgramData(3);
-  const pc::FarPtr b = pc::ReserveProgramData(768);
+  // Each reservation once, as a call site of the program makes it: nothing gives them back,
+  // so reserving on every run would fill the segment when the tests are repeated.
+  static const pc::FarPtr a = pc::ReserveProgramData(3);
+  static const pc::FarPtr b = pc::ReserveProgramData(768);
   EXPECT_EQ(a.segment, pc::ProgramDataSegment);
   EXPECT_EQ(b.segment, pc::ProgramDataSegment);
   EXPECT_GE(b.offset, a.offset + 3);
   pc::ResetMachine();
-  const pc::FarPtr c = pc::ReserveProgramData(1);
+  static const pc::FarPtr c = pc::ReserveProgramData(1);
   EXPECT_GE(c.offset, b.offset + 768);
 }
 

@@ -271,7 +271,9 @@ TEST_F(Pcx, VideoServicesGoThroughTheRegisterRecord) {
   EXPECT_EQ(pc::vga::Mode(), 0x13);
   EXPECT_TRUE(std::ranges::all_of(Window(), [](uint8_t b) { return b == 0; }));
 
-  const video::Palette palette = video::ReservePalette();
+  // Reserved once, as the program's own palettes are: a reservation is never given back, so
+  // one per run of the test would fill the data segment when the tests are repeated.
+  static const video::Palette palette = video::ReservePalette();
   EXPECT_NE(palette.address.offset, video::PcxPalette.address.offset);
   for (std::size_t i = 0; i < 768; ++i) palette.Bytes()[i] = uint8_t(i % 64);
   video::RegisterRecord.si = 0x1234;  // a register neither service sets
