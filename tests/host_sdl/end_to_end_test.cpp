@@ -1,6 +1,8 @@
 // The whole program in a window under a virtual X server, played by a real X client:
 // the speed, the title, the menu, then the worm runs into a wall and the game-over picture
 // shows; Ctrl+C ends it, and the dump tells where it stood.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -103,7 +105,12 @@ TEST(WindowEndToEndTest, AGameRunsIntoTheWallAndShowsGameOver) {
       " --dump " + Quoted(dump.string()) + " >" + Quoted((work.path() / "out").string()) + " 2>" +
       Quoted((work.path() / "err").string()) + " &\n"
       "pid=$!\n"
-      "win=$(timeout 20 xdotool search --sync --name '^wyrmbit$' | head -n 1)\n"
+      // A search can meet a window that vanishes under it (an X error that ends xdotool),
+      // so it is asked again until the game's window is there.
+      "win=''; for i in $(seq 1 100); do\n"
+      "  win=$(xdotool search --name '^wyrmbit$' 2>/dev/null | head -n 1)\n"
+      "  [ -n \"$win\" ] && break; sleep 0.2\n"
+      "done\n"
       "[ -n \"$win\" ] || { kill $pid; echo 'no window' >&2; exit 90; }\n"
       "timeout 10 xdotool windowfocus --sync $win\n"
       "sleep 0.5; xdotool key 1\n"        // the speed: 25 ms a frame
@@ -113,7 +120,10 @@ TEST(WindowEndToEndTest, AGameRunsIntoTheWallAndShowsGameOver) {
       "wait $pid\n"
       "echo $? >" + Quoted((work.path() / "code").string()) + "\n";
   work.Write("play.sh", script);
-  const std::string command = "timeout 120 xvfb-run -a -s '-screen 0 1280x1024x24' sh " +
+  // Each run looks for a free display from a number of its own, so runs side by side do
+  // not pick the same one.
+  const std::string command = "timeout 120 xvfb-run -a -n " + std::to_string(100 + ::getpid() % 800) +
+                              " -s '-screen 0 1280x1024x24' sh " +
                               Quoted((work.path() / "play.sh").string());
   ASSERT_EQ(std::system(command.c_str()), 0) << ReadFile(work.path() / "err");
 
