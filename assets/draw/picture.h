@@ -10,16 +10,18 @@
 #include <functional>
 #include <string_view>
 
+#include "play/play_state.h"
+
 namespace assets {
 
 inline constexpr int Width = 320;
 inline constexpr int Height = 200;
 
 // The pixel values the game gives a meaning to.
-inline constexpr uint8_t Floor = 0;
-inline constexpr uint8_t Food = 14;
-inline constexpr uint8_t Border = 43;
-inline constexpr uint8_t Worm = 243;
+inline constexpr uint8_t Floor = play::ColourEmpty;
+inline constexpr uint8_t Food = play::ColourFood;
+inline constexpr uint8_t Border = play::ColourBorder;
+inline constexpr uint8_t Worm = play::ColourWorm;
 
 struct Rgb {
   uint8_t r = 0;

@@ -31,9 +31,11 @@
 #include <thread>
 #include <vector>
 
+#include "files/scrambler.h"
 #include "host/sdl/window.h"
 #include "pc/clock.h"
 #include "pc/console.h"
+#include "pc/dos.h"
 #include "pc/keyboard.h"
 #include "pc/memory.h"
 #include "pc/reset.h"
@@ -171,12 +173,11 @@ std::filesystem::path StartupData() {
   std::filesystem::create_directories(dir);
   std::string scores;
   for (int i = 0; i < 18; ++i) scores += "KALO\r\n100\r\nCITY\r\n";
-  const std::string key = WYRMBIT_SCRAMBLE_KEY;
-  // Scrambled as the game keeps it: the key's length once, then its characters over and over.
-  for (size_t i = 0; i < scores.size(); ++i) {
-    scores[i] = char(scores[i] ^ (i == 0 ? char(key.size()) : key[(i - 1) % key.size()]));
-  }
   std::ofstream(dir / "SCORES.DAT", std::ios::binary) << scores;
+  // Scrambled as the game keeps it, by the game's own scrambler.
+  pc::ResetMachine();
+  pc::dos::SetCurrentDirectory(dir);
+  files::ScrambleFile("SCORES.DAT", files::ScrambleKey());
   return dir;
 }
 

@@ -12,7 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "files/scrambler.h"
 #include "image/pcx_writer.h"
+#include "pc/dos.h"
+#include "pc/reset.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -55,15 +58,11 @@ Pixels GameOverPicture() {
   return pixels;
 }
 
-// The data files the game keeps scrambled at rest: each byte XORed with the key stream, the
-// key's length once and then its characters over and over.
-void Scramble(const std::filesystem::path& path) {
-  const std::string key = WYRMBIT_SCRAMBLE_KEY;
-  std::string bytes = ReadFile(path);
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    bytes[i] = char(bytes[i] ^ (i == 0 ? char(key.size()) : key[(i - 1) % key.size()]));
-  }
-  std::ofstream(path, std::ios::binary) << bytes;
+// The data files the game keeps scrambled at rest, scrambled by the game's own scrambler.
+void Scramble(const std::filesystem::path& dir, const char* name) {
+  pc::ResetMachine();
+  pc::dos::SetCurrentDirectory(dir);
+  ASSERT_TRUE(files::ScrambleFile(name, files::ScrambleKey())) << name;
 }
 
 void WriteData(const ScratchDir& data) {
@@ -82,7 +81,7 @@ void WriteData(const ScratchDir& data) {
   std::string scores;
   for (int i = 0; i < 18; ++i) scores += "KALO\r\n30000\r\nCITY\r\n";  // no game of 0 beats these
   data.Write("SCORES.DAT", scores);
-  for (const char* name : {"WYRMBIT.DAT", "MMENU.DAT", "QT.DAT", "SCORES.DAT"}) Scramble(data.path() / name);
+  for (const char* name : {"WYRMBIT.DAT", "MMENU.DAT", "QT.DAT", "SCORES.DAT"}) Scramble(data.path(), name);
 }
 
 TEST(WindowEndToEndTest, AGameRunsIntoTheWallAndShowsGameOver) {
