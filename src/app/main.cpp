@@ -23,7 +23,7 @@
 #include "app/recording.h"
 #include "game/spine.h"
 #include "host/headless/headless_host.h"
-#include "host/headless/key_script.h"
+#include "host/script/key_script.h"
 #include "host/host.h"
 #include "pc/clock.h"
 #include "pc/dos.h"
@@ -118,7 +118,7 @@ LoadedRecording LoadRecording(const fs::path& file) {
 }
 
 int Run(const Options& options) {
-  host::headless::ParsedScript keys;
+  host::script::ParsedScript keys;
   std::optional<LoadedRecording> replay;
   if (options.replay) {
     replay = LoadRecording(options.replay->string());
@@ -135,7 +135,7 @@ int Run(const Options& options) {
       if (!text) return FailUsage(source + ": cannot be read");
       script = *text;
     }
-    keys = host::headless::ParseKeyScript(script);
+    keys = host::script::ParseKeyScript(script);
     if (!keys.error.empty()) {
       Report(source + ": " + keys.error);
       return ExitUsage;
