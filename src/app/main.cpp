@@ -218,11 +218,11 @@ int Run(const Options& options) {
     window.fullscreen = options.fullscreen;
     window.scale = options.scale.value_or(0);
     window.aspect = !options.no_aspect;
-    window.pauseOnFocusLoss = !options.no_pause_on_focus_loss;
-    window.screenshotDirectory = player_data / "screenshots";
+    window.pause_on_focus_loss = !options.no_pause_on_focus_loss;
+    window.screenshot_directory = player_data / "screenshots";
     if (replay) {
       window.replay = std::move(keys);
-      window.replaySpeedPermille = options.speed_permille.value_or(1000);
+      window.replay_speed_permille = options.speed_permille.value_or(1000);
     }
     std::string error;
     host = host::sdl::OpenWindow(window, error);
