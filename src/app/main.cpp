@@ -38,7 +38,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Flushes what the game wrote to the terminal first, so messages come after it.
+// Every message of the program takes one form, "wyrmbit: WHAT: WHY" on one line of standard
+// error, after whatever the game wrote to the terminal (flushed first).
 void Report(std::string_view message) {
   std::fflush(stdout);
   std::cerr << "wyrmbit: " << message << '\n' << std::flush;
@@ -161,7 +162,7 @@ Refusal PrepareData(const Options& options, Session& session) {
   const app::DataDirectory data = app::PrepareDataDirectory(options.data);
   if (!data.error.empty()) {
     Report(data.error);
-    return 2;
+    return ExitNoDataDirectory;
   }
   // The game runs inside the data directory; paths given relative to where we started
   // must keep meaning what they meant.
@@ -179,7 +180,7 @@ Refusal MakeReplayCopy(Session& session) {
   std::string error;
   session.scratch.emplace(session.player_data, session.replay->header, error);
   if (!error.empty()) {
-    Report(error);
+    Report("--replay " + session.options.replay->string() + ": " + error);
     return ExitCannotCreate;
   }
   session.play_data = session.scratch->Path();
@@ -191,7 +192,7 @@ Refusal EnterDataDirectory(const Session& session) {
   pc::dos::SetCurrentDirectory(session.play_data);
   if (::chdir(session.play_data.c_str()) != 0) {
     Report(session.play_data.string() + ": cannot enter the data directory");
-    return 2;
+    return ExitNoDataDirectory;
   }
   return std::nullopt;
 }
@@ -207,8 +208,8 @@ Refusal ChooseSeed(Session& session) {
       return ExitDataDiffers;
     }
     if (header.version != WYRMBIT_VERSION) {
-      Report("--replay: recorded by wyrmbit " + header.version + ", played by " + WYRMBIT_VERSION +
-             "; it may go its own way");
+      Report("--replay " + options.replay->string() + ": recorded by wyrmbit " + header.version + ", played by " +
+             WYRMBIT_VERSION + "; it may go its own way");
     }
     session.seed = header.seed;
   } else if (options.headless) {
@@ -226,7 +227,7 @@ Refusal StartRecorder(Session& session) {
   session.recorder = app::recording::Recorder::Start(
       *session.options.record, app::recording::DescribeStart(WYRMBIT_VERSION, session.seed), error);
   if (!session.recorder) {
-    Report("--record: " + error);
+    Report("--record " + error);
     return ExitCannotCreate;
   }
   return std::nullopt;
@@ -254,12 +255,12 @@ Refusal OpenHost(Session& session) {
   session.host = host::sdl::OpenWindow(window, error);
   if (!session.host) {
     Report("cannot open the window: " + error);
-    return 1;
+    return ExitNoWindow;
   }
   return std::nullopt;
 #else
   Report("this build has no window: run it with --headless");
-  return 1;
+  return ExitNoWindow;
 #endif
 }
 
@@ -280,7 +281,7 @@ Ending PlayGame() {
     ending.message = end.message;
   } catch (const std::exception& failure) {
     ending.exit_code = ExitSoftware;
-    ending.message = std::string("wyrmbit: internal error: ") + failure.what();
+    ending.message = std::string("internal error: ") + failure.what();
     pc::dos::CloseAll();
   }
   ending.real_ms =
@@ -303,12 +304,9 @@ int EndSession(Session& session, const Ending& ending) {
   if (session.recorder) session.recorder->Finish(ending.exit_code);
   int code = Finish(session.options, ending.exit_code);
   host::Install(nullptr);
-  if (!ending.message.empty()) {
-    std::fflush(stdout);
-    std::cerr << ending.message << '\n' << std::flush;
-  }
+  if (!ending.message.empty()) Report(ending.message);
   if (session.recorder && !session.recorder->Error().empty()) {
-    Report("--record: " + session.recorder->Error() + "; the recording is incomplete");
+    Report("--record " + session.recorder->Error() + "; the recording is incomplete");
     if (code == ending.exit_code) code = ExitDumpFailed;
   }
   if (session.options.timedemo) PrintTimedemo(ending.real_ms);
