@@ -23,7 +23,7 @@
 #include "app/recording.h"
 #include "game/spine.h"
 #include "host/headless/headless_host.h"
-#include "host/headless/key_script.h"
+#include "host/script/key_script.h"
 #include "host/host.h"
 #include "pc/clock.h"
 #include "pc/dos.h"
@@ -104,7 +104,7 @@ using Refusal = std::optional<int>;
 struct Session {
   Options options;  // --dump and --record made absolute: the game runs in the data directory
   std::optional<app::recording::Recording> replay;
-  host::headless::ParsedScript keys;
+  host::script::ParsedScript keys;
   std::filesystem::path player_data;  // the player's data directory, or --data
   std::filesystem::path play_data;    // where the game runs: player_data, or the replay's copy
   std::optional<app::recording::ReplayDirectory> scratch;
@@ -139,7 +139,7 @@ Refusal ReadKeyScript(const Options& options, Session& session) {
     if (!text) return FailUsage(source + ": cannot be read");
     script = *text;
   }
-  session.keys = host::headless::ParseKeyScript(script);
+  session.keys = host::script::ParseKeyScript(script);
   if (!session.keys.error.empty()) {
     Report(source + ": " + session.keys.error);
     return ExitUsage;

@@ -13,6 +13,8 @@
 #include "files/scrambler.h"
 #include "game/data_files.h"
 #include "game/main_menu.h"
+#include "host/host.h"
+#include "host/script/key_names.h"
 #include "pc/clock.h"
 #include "pc/dos.h"
 #include "scores/scenes.h"
@@ -217,34 +219,6 @@ std::string CompareFiles(const std::vector<FileCheck>& recorded, const std::vect
   return {};
 }
 
-std::string KeyToken(pc::keyboard::Key key) {
-  if (key.character == 0) {
-    switch (key.scan) {
-      case 72: return "<up>";
-      case 80: return "<down>";
-      case 75: return "<left>";
-      case 77: return "<right>";
-      case 113: return "<alt-f10>";
-      default: break;
-    }
-    if (key.scan >= 59 && key.scan <= 68) return "<f" + std::to_string(key.scan - 58) + ">";
-    return "<ext:" + std::to_string(key.scan) + ">";
-  }
-  switch (key.character) {
-    case 13: return "<enter>";
-    case 27: return "<esc>";
-    case 8: return "<bksp>";
-    case 9: return "<tab>";
-    case ' ': return "<space>";
-    case '#': return "<hash>";
-    case '<': return "<lt>";
-    case '"': return "<quote>";
-    default: break;
-  }
-  if (key.character > ' ' && key.character < 127) return std::string(1, char(key.character));
-  return "<ascii:" + std::to_string(key.character) + ">";
-}
-
 // ---- the recorder ----
 
 std::unique_ptr<Recorder> Recorder::Start(const fs::path& path, const Header& header, std::string& error) {
@@ -288,11 +262,11 @@ std::unique_ptr<Recorder> Recorder::Start(const fs::path& path, const Header& he
   return std::make_unique<Recorder>(StartKey{}, std::move(out), path);
 }
 
-Recorder::~Recorder() { pc::keyboard::SetObserver({}); }
+Recorder::~Recorder() { host::SetInputListener({}); }
 
 void Recorder::Watch() {
-  pc::keyboard::SetObserver({[this](pc::keyboard::Key key, uint64_t clock_ms) { KeyEntered(key, clock_ms); },
-                             [this](uint64_t clock_ms) { BreakRaised(clock_ms); }});
+  host::SetInputListener({[this](pc::keyboard::Key key, uint64_t clock_ms) { KeyEntered(key, clock_ms); },
+                          [this](uint64_t clock_ms) { BreakRaised(clock_ms); }});
 }
 
 void Recorder::WriteLine(const std::string& tokens, const std::string& note) {
@@ -308,7 +282,7 @@ void Recorder::KeyEntered(pc::keyboard::Key key, uint64_t clock_ms) {
   std::string tokens;
   if (clock_ms > last_ms_) tokens = "wait:" + std::to_string(clock_ms - last_ms_) + " ";
   last_ms_ = std::max(last_ms_, clock_ms);
-  WriteLine(tokens + KeyToken(key), "t=" + std::to_string(clock_ms) + " d=" + std::to_string(pc::clock::DelayCount()));
+  WriteLine(tokens + host::script::KeyToken(key), "t=" + std::to_string(clock_ms) + " d=" + std::to_string(pc::clock::DelayCount()));
 }
 
 void Recorder::BreakRaised(uint64_t clock_ms) {
@@ -324,7 +298,7 @@ void Recorder::Finish(int exit_code) {
   WriteLine(tokens, "end: exit " + std::to_string(exit_code) + " at t=" + std::to_string(now) +
                         " d=" + std::to_string(pc::clock::DelayCount()));
   finished_ = true;
-  pc::keyboard::SetObserver({});
+  host::SetInputListener({});
 }
 
 // ---- reading a recording ----
@@ -456,7 +430,7 @@ std::string ReadHeader(const std::vector<std::string_view>& lines, Header& heade
 
 // Gives each key of the script the frame its note recorded, after checking that the notes
 // and the waits tell the same times. Empty on success, else the reason.
-std::string ReadNotes(std::span<const std::string_view> key_lines, host::headless::ParsedScript& script) {
+std::string ReadNotes(std::span<const std::string_view> key_lines, host::script::ParsedScript& script) {
   std::vector<Note> notes;
   for (const std::string_view line : key_lines) {
     const size_t comment = CommentStart(line);
@@ -489,7 +463,7 @@ Recording ParseRecording(std::string_view text) {
   recording.error = ReadHeader(lines, recording.header, keys_line);
   if (!recording.error.empty()) return recording;
   // The whole text is a key script: the header is comments to it.
-  recording.script = host::headless::ParseKeyScript(text);
+  recording.script = host::script::ParseKeyScript(text);
   recording.error = recording.script.error;
   if (!recording.error.empty()) return recording;
   recording.error = ReadNotes(std::span(lines).subspan(keys_line + 1), recording.script);

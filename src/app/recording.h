@@ -40,7 +40,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/headless/key_script.h"
+#include "host/script/key_script.h"
 #include "pc/keyboard.h"
 
 namespace app::recording {
@@ -78,10 +78,6 @@ Header DescribeStart(std::string_view version, uint32_t seed);
 // line that names the file; empty when they agree.
 std::string CompareFiles(const std::vector<FileCheck>& recorded, const std::vector<FileCheck>& here);
 
-// The token of the key script that types key (a key's scan code counts only when its
-// character is 0: that is all the game reads).
-std::string KeyToken(pc::keyboard::Key key);
-
 // Writes a session as it goes: the header at once, then a line for each key as it enters the
 // buffer (and a Ctrl-Break as it is raised), each flushed, so that a session ended by a
 // kill still leaves every key but one being written.
@@ -100,7 +96,7 @@ class Recorder {
   Recorder& operator=(const Recorder&) = delete;
   ~Recorder();
 
-  // Watches pc's keyboard from now on (after pc::ResetMachine, which forgets observers).
+  // Listens at the host door from now on (after pc::ResetMachine, which forgets listeners).
   void Watch();
   void KeyEntered(pc::keyboard::Key key, uint64_t clock_ms);
   void BreakRaised(uint64_t clock_ms);
@@ -121,7 +117,7 @@ class Recorder {
 
 struct Recording {
   Header header;
-  host::headless::ParsedScript script;  // with each key's frame from its note
+  host::script::ParsedScript script;  // with each key's frame from its note
   std::string error;                    // one line; empty when the recording is good
 };
 Recording ParseRecording(std::string_view text);
