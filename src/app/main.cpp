@@ -85,7 +85,8 @@ void InstallStopHandlers() {
   sigaction(SIGTERM, &action, nullptr);
 }
 
-int Finish(const Options& options, int exit_code) {
+// With --dump, the dump of how the game ended; a dump that fails fails the run.
+int WriteDumpIfAsked(const Options& options, int exit_code) {
   std::fflush(stdout);
   if (options.dump) {
     if (const std::string failure = WriteDump(*options.dump, exit_code); !failure.empty()) {
@@ -302,7 +303,7 @@ void PrintTimedemo(int64_t real_ms) {
 // says has already been kept; a recording that could not be written to its end fails the run.
 int EndSession(Session& session, const Ending& ending) {
   if (session.recorder) session.recorder->Finish(ending.exit_code);
-  int code = Finish(session.options, ending.exit_code);
+  int code = WriteDumpIfAsked(session.options, ending.exit_code);
   host::Install(nullptr);
   if (!ending.message.empty()) Report(ending.message);
   if (session.recorder && !session.recorder->Error().empty()) {
