@@ -22,7 +22,12 @@
 // Each key's note gives t, the clock when it entered the buffer, and d, the frame delays
 // before it (pc::clock::DelayCount), which --replay uses to keep a key in its frame while
 // the clock stands still. The last line's wait runs to the session's end, so a replay that
-// ends in the same key wait stands at the same time. See docs/recordings.md.
+// ends in the same key wait stands at the same time. The README's Recordings section tells
+// players how to make and replay them.
+//
+// main starts a Recorder for --record once the data directory is entered and the seed set,
+// before the game runs; for --replay it reads the recording first, makes the scratch copy,
+// and compares the data files before the game runs.
 #pragma once
 
 #include <cstdint>
