@@ -85,6 +85,7 @@ const OptionSpec OptionSpecs[] = {
     {"--scale", Takes::Value, [](Options& o, std::string_view n) { o.scale = ParseNumber<int>("--scale", n, 1, 16); }},
     {"--no-aspect", Takes::Nothing, [](Options& o, std::string_view) { o.no_aspect = true; }},
     {"--no-pause-on-focus-loss", Takes::Nothing, [](Options& o, std::string_view) { o.no_pause_on_focus_loss = true; }},
+    {"--no-end-screen", Takes::Nothing, [](Options& o, std::string_view) { o.no_end_screen = true; }},
     {"--record", Takes::Value,
      [](Options& o, std::string_view file) { o.record = fs::path(NonEmpty(file, "--record needs a file name")); }},
     {"--replay", Takes::Value,
@@ -144,6 +145,7 @@ const ModeRule ModeRules[] = {
     {[](const Options& o) { return o.no_aspect; }, AnyWindow, "--no-aspect is for the window, not --headless"},
     {[](const Options& o) { return o.no_pause_on_focus_loss; }, AnyWindow,
      "--no-pause-on-focus-loss is for the window, not --headless"},
+    {[](const Options& o) { return o.no_end_screen; }, AnyWindow, "--no-end-screen is for the window, not --headless"},
 };
 
 const OptionSpec& FindOption(std::string_view arg) {

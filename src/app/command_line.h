@@ -31,6 +31,7 @@ inline constexpr std::string_view Usage =
     "  --scale N              window: the picture N times 320 x 240 (default: fit the screen)\n"
     "  --no-aspect            window: square pixels, 320 x 200\n"
     "  --no-pause-on-focus-loss  window: keep running when the window loses focus\n"
+    "  --no-end-screen        window: close at once when the game ends\n"
     "  --help, --version      this text; the version\n";
 
 struct Options {
@@ -45,6 +46,7 @@ struct Options {
   std::optional<int> scale;
   bool no_aspect = false;
   bool no_pause_on_focus_loss = false;
+  bool no_end_screen = false;
   std::optional<std::filesystem::path> record;
   std::optional<std::filesystem::path> replay;
   std::optional<uint32_t> speed_permille;

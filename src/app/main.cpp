@@ -19,6 +19,7 @@
 #include "app/command_line.h"
 #include "app/data_dir.h"
 #include "app/dump.h"
+#include "app/end_screen.h"
 #include "app/exit_codes.h"
 #include "app/recording.h"
 #include "game/spine.h"
@@ -318,6 +319,7 @@ int EndSession(Session& session, const Ending& ending) {
     if (code == ending.exit_code) code = ExitDumpFailed;
   }
   if (session.options.timedemo) PrintTimedemo(ending.real_ms);
+  if (!session.options.no_end_screen) session.host->ShowEndScreen(DescribeEnd(ending.exit_code));
   return code;
 }
 

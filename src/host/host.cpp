@@ -11,6 +11,7 @@ namespace host {
 namespace {
 
 std::atomic<bool> stop_requested{false};
+std::atomic<void (*)()> stop_waker{nullptr};
 
 // With no host there is nothing to show and no one to type: time passes at once, and a
 // wait for a key can never end.
@@ -41,7 +42,14 @@ void TypeBreak() {
 
 void SetInputListener(InputListener new_listener) { listener = std::move(new_listener); }
 
-void RequestStop() { stop_requested.store(true, std::memory_order_relaxed); }
+void Host::ShowEndScreen(const EndScreen&) {}
+
+void RequestStop() {
+  stop_requested.store(true, std::memory_order_relaxed);
+  if (void (*waker)() = stop_waker.load()) waker();
+}
+
+void SetStopWaker(void (*waker)()) { stop_waker.store(waker); }
 bool StopRequested() { return stop_requested.load(std::memory_order_relaxed); }
 
 void Install(Host* host) { current = host ? host : &null_host; }

@@ -7,10 +7,17 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "pc/keyboard.h"
 
 namespace host {
+
+// How the game ended, in the words of an end screen.
+struct EndScreen {
+  std::string words;   // "ended: File error!", "ended with code 106"
+  bool brief = false;  // the orderly quit's credits: shown a few seconds, not until a key
+};
 
 class Host {
  public:
@@ -31,6 +38,11 @@ class Host {
   // Called when the game waits for a key and the buffer is empty: blocks until a key is in
   // the buffer or a break is raised, advancing pc's clock by the time waited.
   virtual void WaitForInput() = 0;
+
+  // Called by the program, not by pc/, once the game has ended and the end has been
+  // reported on the terminal: a host that shows the game may keep its last screen until the
+  // player is done with it. By default it returns at once.
+  virtual void ShowEndScreen(const EndScreen& end);
 };
 
 // Keys and Ctrl-Break enter the PC only here: hosts (and the script feed) call these as a
@@ -53,6 +65,9 @@ void SetInputListener(InputListener listener);
 // handler. Hosts look at it in each of their calls and then end the process with 255.
 void RequestStop();
 bool StopRequested();
+// A host whose waits a signal does not end sets a waker: RequestStop calls it, in the signal
+// handler, so it must be async-signal-safe. Null: none.
+void SetStopWaker(void (*waker)());
 
 // The host in use. Until one is installed, a null host runs: no display, no input, time
 // passes at once (so WaitForInput with no input ends the process with code 254).

@@ -101,7 +101,7 @@ TEST(WindowEndToEndTest, AGameRunsIntoTheWallAndShowsGameOver) {
       // build would report as leaks; the window host's own are checked offscreen.
       "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 "
       "env -u SDL_VIDEODRIVER " + Quoted(WYRMBIT_BINARY) + " --data " + Quoted(data.path().string()) +
-      " --dump " + Quoted(dump.string()) + " >" + Quoted((work.path() / "out").string()) + " 2>" +
+      " --no-end-screen --dump " + Quoted(dump.string()) + " >" + Quoted((work.path() / "out").string()) + " 2>" +
       Quoted((work.path() / "err").string()) + " &\n"
       "pid=$!\n"
       // A search can meet a window that vanishes under it (an X error that ends xdotool),

@@ -74,7 +74,7 @@ const KeyCase key_cases[] = {
     {"a modifier alone", SDLK_LSHIFT, Any, KMOD_LSHIFT, KeyAction::None, 0, 0},
     {"ctrl c is break", SDLK_c, Any, KMOD_LCTRL, KeyAction::Break, 0, 0},
     {"ctrl pause is break", SDLK_PAUSE, SDL_SCANCODE_PAUSE, KMOD_RCTRL, KeyAction::Break, 0, 0},
-    {"pause alone does nothing", SDLK_PAUSE, SDL_SCANCODE_PAUSE, KMOD_NONE, KeyAction::None, 0, 0},
+    {"pause alone is the window's pause", SDLK_PAUSE, SDL_SCANCODE_PAUSE, KMOD_NONE, KeyAction::Pause, 0, 0},
     {"f12 is the screenshot", SDLK_F12, Any, KMOD_NONE, KeyAction::Screenshot, 0, 0},
     {"shifted f12 is the screenshot too", SDLK_F12, Any, KMOD_LSHIFT, KeyAction::Screenshot, 0, 0},
     {"alt enter is fullscreen", SDLK_RETURN, Any, KMOD_LALT, KeyAction::ToggleFullscreen, 0, 0},

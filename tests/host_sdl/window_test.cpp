@@ -1,6 +1,7 @@
 // The window host on SDL's offscreen video driver with the software renderer, so the
 // picture can be read back without a screen.
 #include <SDL.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -326,6 +327,36 @@ TEST_F(WindowTest, KeysDuringAFrameSleepEnterWhenItEndsStampedWithItsEnd) {
   EXPECT_EQ(pc::keyboard::Count(), 1);
 }
 
+// SDL timers run on a thread of their own: the events come while the window waits.
+Uint32 PauseThenKeys(Uint32 interval, void* calls) {
+  int& call = *static_cast<int*>(calls);
+  if (++call == 1) {
+    PushKey(SDLK_a);  // ends the pause: neither it nor its text reaches the game
+    PushText("a");
+    return interval;
+  }
+  PushKey(SDLK_DOWN);
+  return 0;
+}
+
+TEST_F(WindowTest, PauseStopsTheClockUntilAKeyThatTheGameNeverGets) {
+  Open();
+  PushKey(SDLK_PAUSE);
+  window->PollInput();
+  EXPECT_STREQ(SDL_GetWindowTitle(window->Window()), "wyrmbit \u2014 Paused \u2014 press a key");
+  EXPECT_TRUE(pc::keyboard::Empty());
+
+  // The key wait begins paused; 300 ms on a letter ends the pause, 300 ms after that the
+  // game's key comes. Only the second span is the game's time.
+  int calls = 0;
+  const uint64_t before = pc::clock::NowMs();
+  ASSERT_NE(SDL_AddTimer(300, PauseThenKeys, &calls), 0) << SDL_GetError();
+  window->WaitForInput();
+  EXPECT_EQ(TakeKeys(), (std::vector<std::pair<int, int>>{{0, 80}}));
+  EXPECT_LT(pc::clock::NowMs() - before, 550u) << "the paused span counted as the game's time";
+  EXPECT_STREQ(SDL_GetWindowTitle(window->Window()), "wyrmbit");
+}
+
 // Closing the window ends the program with 255 from whichever call sees it.
 TEST_F(WindowTest, ClosingTheWindowEndsTheProgramWith255) {
   const auto expect_end = [this](const char* what, auto call) {
@@ -357,6 +388,31 @@ TEST_F(WindowTest, ASignalToStopEndsTheProgramWith255) {
       {
         Open();
         host::RequestStop();
+        try {
+          window->WaitForInput();
+        } catch (const pc::ProcessEnd& end) {
+          std::_Exit(end.code);
+        }
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(255), "");
+}
+
+// A key wait in mode 13h has nothing to wake it but events: a stop asked for by a signal
+// handler must be one of them.
+TEST_F(WindowTest, AStopAskedForDuringAKeyWaitEndsItAtOnce) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        Open();
+        pc::vga::SetMode(pc::vga::GraphicsMode);
+        alarm(10);  // a wait that nothing wakes fails the test instead of hanging it
+        SDL_AddTimer(
+            100, [](Uint32, void*) -> Uint32 {
+              host::RequestStop();
+              return 0;
+            },
+            nullptr);
         try {
           window->WaitForInput();
         } catch (const pc::ProcessEnd& end) {

@@ -121,6 +121,7 @@ KeyTranslation TranslateKeyDown(SDL_Keycode sym, SDL_Scancode scancode, uint16_t
   // Ctrl+Pause is the PC's Break key; some keyboards name the key by its scan code only.
   if (ctrl && (sym == SDLK_PAUSE || scancode == SDL_SCANCODE_PAUSE)) return {KeyAction::Break, {}};
   if (ctrl && !alt && sym == SDLK_c) return {KeyAction::Break, {}};
+  if (sym == SDLK_PAUSE || scancode == SDL_SCANCODE_PAUSE) return {KeyAction::Pause, {}};
 
   if (sym >= SDLK_F1 && sym <= SDLK_F11) return FunctionKey(int(sym - SDLK_F1), shift, ctrl, alt);
 

@@ -26,6 +26,7 @@ enum class KeyAction {
   Break,             // Ctrl-Break or Ctrl-C
   ToggleFullscreen,  // Alt+Enter, the window's own
   Screenshot,        // F12, the window's own
+  Pause,             // Pause: the window stops the game until the next key
 };
 
 struct KeyTranslation {

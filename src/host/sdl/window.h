@@ -15,6 +15,7 @@
 #include "host/host.h"
 #include "host/render/picture_layout.h"
 #include "host/sdl/sdl_handles.h"
+#include "host/sdl/window_desktop.h"
 #include "host/sdl/window_draw.h"
 #include "host/sdl/window_host.h"
 #include "host/sdl/window_input.h"
@@ -39,6 +40,9 @@ class WindowHost final : public Host {
   void PollInput() override;
   void SleepUntil(uint64_t clock_ms) override;
   void WaitForInput() override;
+  // Keeps the last screen, the title bar saying how the game ended, until a key, a click or
+  // the window's closing (brief: at most a few seconds). At once if the window was closed.
+  void ShowEndScreen(const EndScreen& end) override;
 
   // Shows the display state at once, however soon after the last frame (tests, benchmark).
   void DrawNow();
@@ -55,8 +59,13 @@ class WindowHost final : public Host {
   void Attend();
   void EndIfAsked();
   void DrainEvents();
-  void WaitForEvent(Clock::duration timeout);
+  // Waits for an event until wake (none: as long as it takes) and handles it.
+  void WaitForEvent(std::optional<Clock::time_point> wake);
   void HandleEvent(const SDL_Event& event);
+  void HandleWindowKey(WindowKey key);
+  // The earliest of wake, the cursor's next blink and the title's next change.
+  std::optional<Clock::time_point> NextWake(std::optional<Clock::time_point> wake, Clock::time_point now) const;
+  void ShowPause();
 
   void SleepTo(uint64_t clock_ms);
   void WaitForReplayedInput();
@@ -70,7 +79,10 @@ class WindowHost final : public Host {
   InputState input_;
   TimeState time_;
   DrawState draw_;
+  TitleState title_;
+  FullscreenState fullscreen_;
   bool quit_seen_ = false;
+  std::optional<StopWake> stop_wake_;
 };
 
 }  // namespace host::sdl

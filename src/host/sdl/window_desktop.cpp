@@ -10,13 +10,48 @@
 #include "image/png_file.h"
 
 namespace host::sdl {
+namespace {
 
-void ToggleFullscreen(SDL_Window* window) {
-  const bool fullscreen = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN;
-  SDL_SetWindowFullscreen(window, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+constexpr auto NoteShown = std::chrono::seconds(2);
+
+}  // namespace
+
+void ShowNote(TitleState& title, std::string note, Clock::time_point now) {
+  title.note = std::move(note);
+  title.note_until = now + NoteShown;
 }
 
-void TakeScreenshot(const std::filesystem::path& directory) {
+void UpdateTitle(SDL_Window* window, TitleState& title, PauseShown pause, Clock::time_point now) {
+  if (!title.note.empty() && now >= title.note_until) title.note.clear();
+  std::string words = title.note;
+  if (words.empty()) words = title.ended;
+  if (words.empty() && pause == PauseShown::ByKey) words = "Paused \u2014 press a key";
+  if (words.empty() && pause == PauseShown::ByFocus) words = "Paused";
+  const std::string text = words.empty() ? std::string("wyrmbit") : "wyrmbit \u2014 " + words;
+  if (text == title.shown) return;
+  title.shown = text;
+  SDL_SetWindowTitle(window, text.c_str());
+}
+
+std::optional<Clock::time_point> TitleWake(const TitleState& title, Clock::time_point) {
+  if (title.note.empty()) return std::nullopt;
+  return title.note_until;
+}
+
+int MinimumHeight(bool aspect) { return aspect ? 240 : 200; }
+
+void ToggleFullscreen(SDL_Window* window, FullscreenState& state) {
+  const uint32_t flags = SDL_GetWindowFlags(window);
+  if (flags & SDL_WINDOW_FULLSCREEN) {
+    SDL_SetWindowFullscreen(window, 0);
+    if (state.maximized_before) SDL_MaximizeWindow(window);
+    return;
+  }
+  state.maximized_before = flags & SDL_WINDOW_MAXIMIZED;
+  SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+std::string TakeScreenshot(const std::filesystem::path& directory, const render::PictureLayout&) {
   namespace fs = std::filesystem;
   std::error_code ec;
   const fs::path into = directory.empty() ? fs::current_path(ec) : directory;
@@ -34,11 +69,12 @@ void TakeScreenshot(const std::filesystem::path& directory) {
   render::Image shown = render::Render(false);
   const std::string failure =
       image::WriteRgbPng(path, image::RgbImage{shown.width, shown.height, std::move(shown.rgb)});
-  if (failure.empty()) {
-    std::fprintf(stderr, "wyrmbit: screenshot %s\n", path.string().c_str());
-  } else {
+  if (!failure.empty()) {
     std::fprintf(stderr, "wyrmbit: no screenshot: %s\n", failure.c_str());
+    return "no screenshot: " + failure;
   }
+  std::fprintf(stderr, "wyrmbit: screenshot %s\n", path.string().c_str());
+  return "screenshot saved to " + path.string();
 }
 
 }  // namespace host::sdl

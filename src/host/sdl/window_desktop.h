@@ -1,18 +1,53 @@
-// What the window does for the desktop rather than for the game: switching to full screen
-// and back, and screenshots. The window host calls these for the window's own keys.
+// What the window does for the desktop rather than for the game: the title bar, switching to
+// full screen and back, and screenshots. The window host calls these for the window's own
+// keys and whenever what the title bar should say may have changed.
 #pragma once
 
 #include <SDL.h>
 
+#include <chrono>
 #include <filesystem>
+#include <optional>
+#include <string>
+
+#include "host/render/picture_layout.h"
 
 namespace host::sdl {
 
-// Alt+Enter: the desktop's full screen, or back to the window.
-void ToggleFullscreen(SDL_Window* window);
+using Clock = std::chrono::steady_clock;
 
-// F12: a PNG of what the display shows, named by the date and time, in directory (created
-// when needed; empty: the current directory). Says on standard error where it went.
-void TakeScreenshot(const std::filesystem::path& directory);
+// The title bar: "wyrmbit", and after a dash what the player should know now: a passing
+// note (where a screenshot went) for two seconds, else how the game ended, else a pause.
+struct TitleState {
+  std::string shown = "wyrmbit";
+  std::string ended;  // "ended: File error!" once the game has ended
+  std::string note;
+  Clock::time_point note_until{};
+};
+
+enum class PauseShown { None, ByKey, ByFocus };
+
+void ShowNote(TitleState& title, std::string note, Clock::time_point now);
+void UpdateTitle(SDL_Window* window, TitleState& title, PauseShown pause, Clock::time_point now);
+// When the note goes; none while there is none.
+std::optional<Clock::time_point> TitleWake(const TitleState& title, Clock::time_point now);
+
+struct FullscreenState {
+  bool maximized_before = false;  // the window was maximised when it went full screen
+};
+
+// Alt+Enter: the desktop's full screen, or back to the window as it was (maximised again
+// if it was, never below its minimum size).
+void ToggleFullscreen(SDL_Window* window, FullscreenState& state);
+
+// F12: the picture as the window shows it (4:3, or square pixels with --no-aspect), without
+// the black around it, as a PNG named by the date and time in directory (created when
+// needed; empty: the current directory). Returns the note for the title bar; says on
+// standard error too where it went.
+std::string TakeScreenshot(const std::filesystem::path& directory, const render::PictureLayout& layout);
+
+// The smallest window: a picture of 320 x 200 (320 x 240 at 4:3).
+inline constexpr int MinimumWidth = 320;
+int MinimumHeight(bool aspect);
 
 }  // namespace host::sdl

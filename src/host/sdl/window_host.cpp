@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "host/sdl/window.h"
+#include "host/sdl/key_translation.h"
 #include "host/sdl/window_desktop.h"
 #include "pc/clock.h"
 #include "pc/keyboard.h"
@@ -17,13 +18,15 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// How often a wait looks for a stop asked from outside: a signal does not wake SDL's wait.
-constexpr auto StopCheckInterval = 50ms;
+// After the orderly quit the credits stay this long, unless a key ends them sooner.
+constexpr auto BriefEndScreen = 3s;
 
 bool TextShown() { return pc::vga::Mode() != pc::vga::GraphicsMode; }
 
-int64_t Microseconds(Clock::duration duration) {
-  return std::chrono::duration_cast<std::chrono::microseconds>(duration).count();
+std::optional<Clock::time_point> Earliest(std::optional<Clock::time_point> a, std::optional<Clock::time_point> b) {
+  if (!a) return b;
+  if (!b) return a;
+  return std::min(*a, *b);
 }
 
 }  // namespace
@@ -77,7 +80,7 @@ bool WindowHost::Create(std::string& error) {
     error = SDL_GetError();
     return false;
   }
-  SDL_SetWindowMinimumSize(window_.get(), 320, 200);
+  SDL_SetWindowMinimumSize(window_.get(), MinimumWidth, MinimumHeight(options_.aspect));
 
   renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_TARGETTEXTURE));
   if (!renderer_) {
@@ -97,6 +100,7 @@ bool WindowHost::Create(std::string& error) {
   }
   draw_.min_frame_interval = std::chrono::duration_cast<Clock::duration>(1s) / refresh_hz * 3 / 4;
 
+  stop_wake_.emplace();
   SDL_StartTextInput();
   const char* report = std::getenv("WYRMBIT_REPORT_FIRST_FRAME");
   draw_.report_first_frame = report && *report;
@@ -144,11 +148,13 @@ void WindowHost::WaitForInput() {
   if (time_.replay) return WaitForReplayedInput();
   time_.pacer.Align(Clock::now(), pc::clock::NowMs());
   while (pc::keyboard::Empty() && !pc::keyboard::BreakPending()) {
-    const Clock::time_point now = Clock::now();
-    Clock::time_point wake = now + StopCheckInterval;
-    if (TextShown()) wake = std::min(wake, NextCursorToggle(time_, now));
+    const std::optional<Clock::time_point> wake = NextWake(std::nullopt, Clock::now());
     SDL_Event event;
-    const int timeout_ms = int(std::max<int64_t>(1, (Microseconds(wake - now) + 999) / 1000));
+    int timeout_ms = -1;
+    if (wake) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(*wake - Clock::now()).count();
+      timeout_ms = int(std::clamp<int64_t>(left, 1, INT32_MAX));
+    }
     const bool arrived = SDL_WaitEventTimeout(&event, timeout_ms) == 1;
     // The clock moves first, so a key is stamped with the time it came.
     pc::clock::AdvanceTo(time_.pacer.ClockAt(Clock::now(), pc::clock::NowMs()));
@@ -156,6 +162,38 @@ void WindowHost::WaitForInput() {
     DrainEvents();
     EndIfAsked();
     DrawIfDue(draw_, Clock::now(), Clock::duration::max(), CursorShown(Clock::now()));
+    ShowPause();
+  }
+}
+
+void WindowHost::ShowEndScreen(const EndScreen& end) {
+  if (quit_seen_ || host::StopRequested()) return;
+  input_.paused = false;
+  title_.ended = end.words;
+  ShowPause();
+  if (draw_.dirty || draw_.recompose) Draw(draw_, CursorShown(Clock::now()));
+  const std::optional<Clock::time_point> until =
+      end.brief ? std::optional<Clock::time_point>(Clock::now() + BriefEndScreen) : std::nullopt;
+  for (;;) {
+    const Clock::time_point now = Clock::now();
+    if (until && now >= *until) return;
+    const std::optional<Clock::time_point> wake = NextWake(until, now);
+    SDL_Event event;
+    int timeout_ms = -1;
+    if (wake) timeout_ms = int(std::clamp<int64_t>(std::chrono::ceil<std::chrono::milliseconds>(*wake - now).count(), 1, INT32_MAX));
+    if (SDL_WaitEventTimeout(&event, timeout_ms) == 1) {
+      if (event.type == SDL_MOUSEBUTTONDOWN) return;
+      if (event.type == SDL_KEYDOWN) {
+        const KeyAction action = TranslateKeyDown(event.key.keysym.sym, event.key.keysym.scancode, event.key.keysym.mod).action;
+        if (action != KeyAction::ToggleFullscreen && action != KeyAction::Screenshot && !IsModifier(event.key.keysym.sym)) return;
+        HandleEvent(event);
+      } else if (event.type != SDL_TEXTINPUT && event.type != SDL_TEXTEDITING) {
+        HandleEvent(event);
+      }
+    }
+    if (quit_seen_ || host::StopRequested()) return;
+    DrawIfDue(draw_, Clock::now(), Clock::duration::max(), CursorShown(Clock::now()));
+    ShowPause();
   }
 }
 
@@ -175,8 +213,9 @@ void WindowHost::SleepTo(uint64_t clock_ms) {
     Clock::time_point now = Clock::now();
     const bool paused = time_.pacer.Paused();
     DrawIfDue(draw_, now, paused ? Clock::duration::max() : time_.pacer.Deadline(clock_ms) - now, CursorShown(now));
+    ShowPause();
     if (paused) {
-      WaitForEvent(StopCheckInterval);
+      WaitForEvent(NextWake(std::nullopt, now));
       continue;
     }
     now = Clock::now();
@@ -186,10 +225,7 @@ void WindowHost::SleepTo(uint64_t clock_ms) {
       WaitOutFinalStretch(deadline);
       break;
     }
-    Clock::time_point wake = std::min(deadline - FinalStretch, now + StopCheckInterval);
-    if (const auto draw_wake = DrawWake(draw_, now, deadline)) wake = std::min(wake, *draw_wake);
-    if (TextShown()) wake = std::min(wake, NextCursorToggle(time_, now));
-    WaitForEvent(wake - now);
+    WaitForEvent(NextWake(Earliest(deadline - FinalStretch, DrawWake(draw_, now, deadline)), now));
   }
 }
 
@@ -234,14 +270,32 @@ void WindowHost::DrainEvents() {
   FlushHeldKey(input_);
 }
 
-void WindowHost::WaitForEvent(Clock::duration timeout) {
+void WindowHost::WaitForEvent(std::optional<Clock::time_point> wake) {
+  SDL_Event event;
+  if (!wake) {
+    if (SDL_WaitEvent(&event) == 1) HandleEvent(event);
+    return;
+  }
+  const Clock::duration timeout = *wake - Clock::now();
   if (timeout < 1ms) {
     std::this_thread::sleep_for(timeout);
     return;
   }
-  SDL_Event event;
   const auto timeout_ms = int(std::chrono::duration_cast<std::chrono::milliseconds>(timeout).count());
   if (SDL_WaitEventTimeout(&event, timeout_ms) == 1) HandleEvent(event);
+}
+
+std::optional<Clock::time_point> WindowHost::NextWake(std::optional<Clock::time_point> wake,
+                                                      Clock::time_point now) const {
+  if (TextShown()) wake = Earliest(wake, NextCursorToggle(time_, now));
+  return Earliest(wake, TitleWake(title_, now));
+}
+
+void WindowHost::ShowPause() {
+  const PauseShown pause = input_.paused         ? PauseShown::ByKey
+                           : time_.paused_by_focus ? PauseShown::ByFocus
+                                                   : PauseShown::None;
+  UpdateTitle(window_.get(), title_, pause, Clock::now());
 }
 
 void WindowHost::HandleEvent(const SDL_Event& event) {
@@ -254,17 +308,7 @@ void WindowHost::HandleEvent(const SDL_Event& event) {
       quit_seen_ = true;
       break;
     case SDL_KEYDOWN:
-      switch (TakeKeyDown(input_, event.key)) {
-        case WindowKey::None:
-          break;
-        case WindowKey::ToggleFullscreen:
-          ToggleFullscreen(window_.get());
-          draw_.recompose = true;
-          break;
-        case WindowKey::Screenshot:
-          TakeScreenshot(options_.screenshot_directory);
-          break;
-      }
+      HandleWindowKey(TakeKeyDown(input_, event.key));
       break;
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
@@ -272,10 +316,14 @@ void WindowHost::HandleEvent(const SDL_Event& event) {
           quit_seen_ = true;
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-          if (options_.pause_on_focus_loss) time_.pacer.Pause(Clock::now());
+          time_.paused_by_focus = options_.pause_on_focus_loss;
+          UpdatePause(time_, input_.paused, Clock::now());
+          ShowPause();
           break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-          time_.pacer.Resume(Clock::now());
+          time_.paused_by_focus = false;
+          UpdatePause(time_, input_.paused, Clock::now());
+          ShowPause();
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_EXPOSED:
@@ -297,6 +345,27 @@ void WindowHost::HandleEvent(const SDL_Event& event) {
       break;
     default:
       break;
+  }
+}
+
+void WindowHost::HandleWindowKey(WindowKey key) {
+  switch (key) {
+    case WindowKey::None:
+      return;
+    case WindowKey::ToggleFullscreen:
+      ToggleFullscreen(window_.get(), fullscreen_);
+      SDL_SetWindowMinimumSize(window_.get(), MinimumWidth, MinimumHeight(options_.aspect));
+      draw_.recompose = true;
+      return;
+    case WindowKey::Screenshot:
+      ShowNote(title_, TakeScreenshot(options_.screenshot_directory, Layout()), Clock::now());
+      ShowPause();
+      return;
+    case WindowKey::Pause:
+    case WindowKey::Resume:
+      UpdatePause(time_, input_.paused, Clock::now());
+      ShowPause();
+      return;
   }
 }
 

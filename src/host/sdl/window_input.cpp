@@ -17,6 +17,14 @@ void Deliver(InputState& input, pc::keyboard::Key key) {
   }
 }
 
+void RaiseBreak(InputState& input) {
+  if (input.sleeping) {
+    input.break_during_sleep = true;
+  } else {
+    host::TypeBreak();
+  }
+}
+
 }  // namespace
 
 void BeginSleep(InputState& input) {
@@ -33,8 +41,31 @@ void EndSleep(InputState& input) {
   if (std::exchange(input.break_during_sleep, false)) host::TypeBreak();
 }
 
+bool IsModifier(SDL_Keycode sym) {
+  switch (sym) {
+    case SDLK_LSHIFT: case SDLK_RSHIFT: case SDLK_LCTRL: case SDLK_RCTRL: case SDLK_LALT: case SDLK_RALT:
+    case SDLK_LGUI: case SDLK_RGUI: case SDLK_MODE: case SDLK_CAPSLOCK: case SDLK_NUMLOCKCLEAR:
+    case SDLK_SCROLLLOCK:
+      return true;
+    default:
+      return false;
+  }
+}
+
 WindowKey TakeKeyDown(InputState& input, const SDL_KeyboardEvent& key) {
+  input.swallow_text = false;
   const KeyTranslation translation = TranslateKeyDown(key.keysym.sym, key.keysym.scancode, key.keysym.mod);
+  if (input.paused && translation.action != KeyAction::ToggleFullscreen &&
+      translation.action != KeyAction::Screenshot && translation.action != KeyAction::Pause &&
+      !IsModifier(key.keysym.sym)) {
+    input.paused = false;
+    if (translation.action == KeyAction::Break) {
+      RaiseBreak(input);
+    } else {
+      input.swallow_text = true;
+    }
+    return WindowKey::Resume;
+  }
   switch (translation.action) {
     case KeyAction::None:
       break;
@@ -45,11 +76,7 @@ WindowKey TakeKeyDown(InputState& input, const SDL_KeyboardEvent& key) {
       input.held_key = translation.key;
       break;
     case KeyAction::Break:
-      if (input.sleeping) {
-        input.break_during_sleep = true;
-      } else {
-        host::TypeBreak();
-      }
+      RaiseBreak(input);
       break;
     case KeyAction::ToggleFullscreen:
       if (!key.repeat) return WindowKey::ToggleFullscreen;
@@ -57,12 +84,16 @@ WindowKey TakeKeyDown(InputState& input, const SDL_KeyboardEvent& key) {
     case KeyAction::Screenshot:
       if (!key.repeat) return WindowKey::Screenshot;
       break;
+    case KeyAction::Pause:
+      input.paused = true;
+      return WindowKey::Pause;
   }
   return WindowKey::None;
 }
 
 void TakeText(InputState& input, const char* utf8) {
   input.held_key.reset();  // the key that was held back made this text
+  if (std::exchange(input.swallow_text, false)) return;
   for (const pc::keyboard::Key key : TranslateText(utf8)) Deliver(input, key);
 }
 

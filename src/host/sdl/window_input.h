@@ -5,6 +5,9 @@
 // Keys that come while the game sleeps between frames are held until the sleep ends, so the
 // game gets them stamped with the sleep's end, as a headless run of the recording would give
 // them. While a recording types, the player's keys are dropped; a break still gets through.
+//
+// Pause stops the game as the PC's Pause key did: the next key goes on and is not given to
+// the game (nor the text it makes); a break ends the pause and is given.
 #pragma once
 
 #include <SDL.h>
@@ -22,10 +25,16 @@ struct InputState {
   std::vector<pc::keyboard::Key> keys_during_sleep;
   bool break_during_sleep = false;
   bool replaying = false;  // a recording types, not the player
+  bool paused = false;     // Pause was pressed: the next key goes on
+  bool swallow_text = false;  // the text of the key that ended a pause is not the game's
 };
 
-// The keys that belong to the window, not to the game.
-enum class WindowKey { None, ToggleFullscreen, Screenshot };
+// The keys that belong to the window, not to the game; Resume: the key that ended a pause.
+enum class WindowKey { None, ToggleFullscreen, Screenshot, Pause, Resume };
+
+// Shift, Ctrl, Alt and the lock keys make no key of their own: they neither end a pause
+// nor the end screen.
+bool IsModifier(SDL_Keycode sym);
 
 // Called as a frame's pause begins and as it ends (the clock then stands at its end): keys
 // and a break that came meanwhile enter at the end.

@@ -1,7 +1,13 @@
 #include "host/sdl/window_time.h"
 
+#include <SDL.h>
+#include <semaphore.h>
+
+#include <atomic>
+#include <cerrno>
 #include <cstdint>
-#include <thread>
+
+#include "host/host.h"
 
 namespace host::sdl {
 namespace {
@@ -10,6 +16,12 @@ namespace {
 constexpr int64_t CursorPhaseNumeratorUs = 16 * 1'000'000;
 constexpr int64_t CursorPhaseDenominator = 60;
 constexpr auto SpinStretch = std::chrono::microseconds(200);
+
+// sem_post is safe in a signal handler; the thread it wakes does what is not.
+sem_t stop_posted;
+std::atomic<bool> stop_wake_closing{false};
+
+void PostStop() { sem_post(&stop_posted); }
 
 std::chrono::microseconds SinceOpen(const TimeState& time, Clock::time_point now) {
   return std::chrono::duration_cast<std::chrono::microseconds>(now - time.opened);
@@ -31,6 +43,40 @@ bool CursorShownAt(const TimeState& time, Clock::time_point now) { return TextCu
 
 Clock::time_point NextCursorToggle(const TimeState& time, Clock::time_point now) {
   return time.opened + NextTextCursorToggle(SinceOpen(time, now));
+}
+
+void UpdatePause(TimeState& time, bool paused_by_key, Clock::time_point now) {
+  if (paused_by_key || time.paused_by_focus) {
+    time.pacer.Pause(now);
+  } else {
+    time.pacer.Resume(now);
+  }
+}
+
+StopWake::StopWake() {
+  sem_init(&stop_posted, 0, 0);
+  stop_wake_closing = false;
+  thread_ = std::thread([] {
+    for (;;) {
+      if (sem_wait(&stop_posted) != 0) {
+        if (errno == EINTR) continue;
+        return;
+      }
+      if (stop_wake_closing) return;
+      SDL_Event event{};
+      event.type = SDL_USEREVENT;
+      SDL_PushEvent(&event);  // only wakes the wait: the host then sees the stop asked for
+    }
+  });
+  host::SetStopWaker(PostStop);
+}
+
+StopWake::~StopWake() {
+  host::SetStopWaker(nullptr);
+  stop_wake_closing = true;
+  sem_post(&stop_posted);
+  thread_.join();
+  sem_destroy(&stop_posted);
 }
 
 void WaitOutFinalStretch(Clock::time_point deadline) {

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <optional>
+#include <thread>
 
 #include "host/pacer/frame_pacer.h"
 #include "host/script/script_feed.h"
@@ -17,7 +18,12 @@ struct TimeState {
   pacer::FramePacer pacer;
   std::optional<script::ScriptFeed> replay;  // while a recording types
   Clock::time_point opened{};
+  bool paused_by_focus = false;  // the window lost the focus
 };
+
+// The game's clock stands while the player has paused the game or the window has lost the
+// focus: a paused span is no time for the game, so a recording made across it replays alike.
+void UpdatePause(TimeState& time, bool paused_by_key, Clock::time_point now);
 
 // The text cursor blinks as the BIOS had it, 16 frames of a 60 Hz display on and 16 off.
 bool TextCursorShown(std::chrono::microseconds since_open);
@@ -29,5 +35,19 @@ Clock::time_point NextCursorToggle(const TimeState& time, Clock::time_point now)
 // waits only count whole milliseconds.
 inline constexpr auto FinalStretch = std::chrono::milliseconds(2);
 void WaitOutFinalStretch(Clock::time_point deadline);
+
+// Lets a stop asked for by a signal (host::RequestStop) wake the window's waits at once: a
+// thread of its own pushes an SDL event when the signal handler posts. The window host keeps
+// one while its window is open.
+class StopWake {
+ public:
+  StopWake();
+  ~StopWake();
+  StopWake(const StopWake&) = delete;
+  StopWake& operator=(const StopWake&) = delete;
+
+ private:
+  std::thread thread_;
+};
 
 }  // namespace host::sdl
