@@ -13,7 +13,12 @@ set(packaged ${PROJECT_BINARY_DIR}/packaging)
 install(TARGETS wyrmbit wyrmbit-pcx RUNTIME DESTINATION games)
 install(DIRECTORY ${WYRMBIT_DATA_DIR}/ DESTINATION share/games/wyrmbit)
 install(DIRECTORY ${WYRMBIT_ICON_DIR}/hicolor DESTINATION share/icons)
-install(FILES ${packaging}/wyrmbit.desktop DESTINATION share/applications)
+# The menu entry starts the game by its full path: a desktop session's PATH need not hold
+# games/. Written at install time, when the prefix (the package's /usr) is known.
+install(CODE "
+  set(WYRMBIT_GAMES_DIR \"\${CMAKE_INSTALL_PREFIX}/games\")
+  configure_file(\"${packaging}/wyrmbit.desktop.in\"
+                 \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/share/applications/wyrmbit.desktop\" @ONLY)")
 configure_file(${packaging}/wyrmbit.metainfo.xml.in ${packaged}/${WYRMBIT_APP_ID}.metainfo.xml @ONLY)
 install(FILES ${packaged}/${WYRMBIT_APP_ID}.metainfo.xml DESTINATION share/metainfo)
 

@@ -5,8 +5,9 @@
 #   desktop-file-validate  the desktop entry
 #   appstreamcli           the AppStream metadata
 #   man                    both manual pages render without a warning
-#   InstalledGamePlays     the installed game starts, fills a fresh player directory from
-#                          the shipped data and plays a key script to its end
+#   InstalledGamePlays     the menu entry names the installed game, which starts, fills a
+#                          fresh player directory from the shipped data and plays a key
+#                          script to its end
 set -euo pipefail
 check=$1
 debs=("$2"/wyrmbit_*.deb)
@@ -49,6 +50,9 @@ case $check in
     shipped=$root/usr/share/games/wyrmbit
     [ -x "$game" ] && [ -x "$root/usr/games/wyrmbit-pcx" ] || fail "the programs are not in /usr/games"
     [ -f "$shipped/SCENES.DAT" ] || fail "the shipped data is not in /usr/share/games/wyrmbit"
+    # The menu entry starts the installed game.
+    exec_line=$(sed -n 's/^Exec=//p' "$root/usr/share/applications/wyrmbit.desktop")
+    [ "$exec_line" = /usr/games/wyrmbit ] || fail "the menu entry runs \"$exec_line\", not /usr/games/wyrmbit"
     # Speed 1, any key on the title, play: the worm runs straight on until it meets a
     # wall, and the script ends at the game-over screen's key wait.
     status=0
