@@ -1,8 +1,9 @@
 // check: what the game will make of a picture as a scene. It loads the picture the way
 // the game does, into the VGA window of a fresh stand-in PC, and then looks at the pixels
 // the way a game on it would meet them: the cells the first frames need, the floor that
-// food can land on and whether the worm can reach it, and the pixels that share a colour
-// with the food, the worm or the border.
+// food can land on, whether the worm can reach it and how far it has to go, and the
+// pixels that share a colour with the food, the worm or the border. Each part of the
+// report is a function of its own; CheckOne runs them in order.
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -29,7 +30,8 @@ namespace pcx_tool {
 
 const char* const CheckArguments = "FILE.PCX...";
 const char* const CheckSummary =
-    "whether each picture can be played as a scene: loads, start, food area, colours; exit 1 if not";
+    "whether each picture can be played as a scene: loads, start, food area, longest way,\n"
+    "      colours; exit 1 if not";
 
 namespace {
 
