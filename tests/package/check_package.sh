@@ -2,7 +2,7 @@
 # check_package.sh CHECK DIR: one check of the package that CPack left in DIR, on the
 # files as the package installs them (unpacked with dpkg -x into a scratch root).
 #   lintian                Debian's package checker: no error and no warning
-#   desktop-file-validate  the desktop entry
+#   desktop-file-validate  the desktop entry, and the icon it names in several sizes
 #   appstreamcli           the AppStream metadata
 #   man                    both manual pages render without a warning
 #   InstalledGamePlays     the menu entry names the installed game, which starts, fills a
@@ -28,8 +28,19 @@ case $check in
     [ "$status" -eq 0 ] || fail "lintian found errors or warnings"
     ;;
   desktop-file-validate)
-    out=$(desktop-file-validate "$root/usr/share/applications/wyrmbit.desktop" 2>&1) || fail "$out"
+    entry=$root/usr/share/applications/wyrmbit.desktop
+    out=$(desktop-file-validate "$entry" 2>&1) || fail "$out"
     [ -z "$out" ] || fail "$out"
+    # The icon it names is in the theme, in several sizes, each as big as its directory says.
+    icon=$(sed -n 's/^Icon=//p' "$entry")
+    sizes=0
+    for png in "$root"/usr/share/icons/hicolor/*/apps/"$icon".png; do
+      [ -f "$png" ] || fail "no icon $icon in the hicolor theme"
+      dir=$(basename "$(dirname "$(dirname "$png")")")
+      file "$png" | grep -q "${dir/x/ x }," || fail "$png is not $dir: $(file "$png")"
+      sizes=$((sizes + 1))
+    done
+    [ "$sizes" -ge 4 ] || fail "the icon comes in $sizes sizes only"
     ;;
   appstreamcli)
     metainfo=("$root"/usr/share/metainfo/*.metainfo.xml)
