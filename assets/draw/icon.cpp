@@ -42,8 +42,21 @@ bool InTile(double x, double y) {
   return std::hypot(x - cx, y - cy) <= corner;
 }
 
+// What changes with the size: small icons get a fatter worm without rings or outline, so
+// that a few pixels still read as a worm.
+struct Style {
+  bool rings = true;
+  bool outline = true;
+  double girth = 1.0;
+};
+
+Style StyleFor(int size) {
+  if (size >= 48) return {};
+  return {false, size >= 32, size >= 32 ? 1.15 : 1.35};
+}
+
 // The colour of the icon at one point, or false outside the tile.
-bool Sample(double x, double y, bool rings, Colour& colour) {
+bool Sample(double x, double y, const Style& style, Colour& colour) {
   if (!InTile(x, y)) return false;
   colour = Mix({52, 28, 96}, {12, 10, 34}, y);
 
@@ -71,12 +84,12 @@ bool Sample(double x, double y, bool rings, Colour& colour) {
       foot = p;
     }
   }
-  const double radius = WormRadius(along);
+  const double radius = WormRadius(along) * style.girth;
   if (nearest <= radius) {
     // Lit from above: lighter on the worm's upper side.
     colour = Mix({150, 30, 84}, {255, 176, 214}, 0.55 - 0.5 * (y - foot.y) / radius);
-    const bool ring = rings && along < 0.9 && std::fmod(along * 11, 1.0) < 0.12;
-    if (nearest > radius - 0.022 || ring) colour = {84, 14, 50};
+    const bool ring = style.rings && along < 0.9 && std::fmod(along * 11, 1.0) < 0.12;
+    if ((style.outline && nearest > radius - 0.022) || ring) colour = {84, 14, 50};
   }
 
   const Point head = WormLine(WormPoints - 1);
@@ -92,7 +105,7 @@ bool Sample(double x, double y, bool rings, Colour& colour) {
 image::RgbaImage DrawIcon(int size) {
   // Each pixel is the average of Grid x Grid samples, so edges are smooth at every size.
   constexpr int Grid = 4;
-  const bool rings = size >= 48;  // segment rings only where there are pixels enough for them
+  const Style style = StyleFor(size);
   image::RgbaImage icon;
   icon.width = size;
   icon.height = size;
@@ -106,7 +119,7 @@ image::RgbaImage DrawIcon(int size) {
           Colour colour;
           const double x = (px + (sx + 0.5) / Grid) / size;
           const double y = (py + (sy + 0.5) / Grid) / size;
-          if (!Sample(x, y, rings, colour)) continue;
+          if (!Sample(x, y, style, colour)) continue;
           sum = {sum.r + colour.r, sum.g + colour.g, sum.b + colour.b};
           ++covered;
         }
