@@ -22,6 +22,7 @@
 #include "app/end_screen.h"
 #include "app/exit_codes.h"
 #include "app/recording.h"
+#include "app/window_icon.h"
 #include "game/spine.h"
 #include "host/headless/headless_host.h"
 #include "host/script/key_script.h"
@@ -256,6 +257,7 @@ Refusal OpenHost(Session& session) {
   window.aspect = !options.no_aspect;
   window.pause_on_focus_loss = !options.no_pause_on_focus_loss;
   window.screenshot_directory = session.player_data / "screenshots";
+  window.icon_file = FindWindowIcon();
   if (session.replay) {
     window.replay = std::move(session.keys);
     window.replay_speed_permille = options.speed_permille.value_or(1000);

@@ -182,4 +182,25 @@ std::string ReadPng(const std::filesystem::path& path, PngContents& contents) {
   return {};
 }
 
+std::string ReadRgbaPng(const std::filesystem::path& path, RgbaImage& image) {
+  image = RgbaImage{};
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&png, path.string().c_str())) {
+    return Describe(path, std::string("cannot be read: ") + png.message);
+  }
+  // Icons are small; a bigger picture is refused before it is decoded.
+  if (png.width > 16384 || png.height > 16384) {
+    png_image_free(&png);
+    return Describe(path, "is too large");
+  }
+  png.format = PNG_FORMAT_RGBA;
+  std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(png));
+  if (!png_image_finish_read(&png, nullptr, rgba.data(), 0, nullptr)) {
+    return Describe(path, std::string("cannot be read: ") + png.message);
+  }
+  image = {int(png.width), int(png.height), std::move(rgba)};
+  return {};
+}
+
 }  // namespace image

@@ -44,5 +44,7 @@ struct PngContents {
   RgbImage rgbImage;
 };
 std::string ReadPng(const std::filesystem::path& path, PngContents& contents);
+// Reads any PNG as RGBA, alpha kept (an icon with its transparent surround).
+std::string ReadRgbaPng(const std::filesystem::path& path, RgbaImage& image);
 
 }  // namespace image

@@ -38,6 +38,23 @@ TEST(PngFile, RgbThroughAFile) {
   EXPECT_EQ(read.rgbImage.rgb, written.rgb);
 }
 
+// An icon keeps its transparent surround; an RGB picture read as RGBA is opaque.
+TEST(PngFile, RgbaKeepsItsAlphaThroughAFile) {
+  ScratchDir dir;
+  const image::RgbaImage written{2, 1, {1, 2, 3, 0, 200, 100, 50, 128}};
+  ASSERT_EQ(image::WriteRgbaPng(dir.path() / "a.png", written), "");
+  image::RgbaImage read;
+  ASSERT_EQ(image::ReadRgbaPng(dir.path() / "a.png", read), "");
+  EXPECT_EQ(read.width, 2);
+  EXPECT_EQ(read.height, 1);
+  EXPECT_EQ(read.rgba, written.rgba);
+
+  ASSERT_EQ(image::WriteRgbPng(dir.path() / "c.png", RgbImage{1, 1, {7, 8, 9}}), "");
+  ASSERT_EQ(image::ReadRgbaPng(dir.path() / "c.png", read), "");
+  EXPECT_EQ(read.rgba, (std::vector<uint8_t>{7, 8, 9, 255}));
+  EXPECT_NE(image::ReadRgbaPng(dir.path() / "missing.png", read), "");
+}
+
 TEST(PngFile, ReadsOtherKindsOfPng) {
   ScratchDir dir;
   // 2 x 1 grey with alpha, 16 bits: grey 0x1234 and 0xFF00 -> 8-bit RGB, alpha gone.

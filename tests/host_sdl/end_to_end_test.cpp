@@ -142,4 +142,54 @@ TEST(WindowEndToEndTest, AGameRunsIntoTheWallAndShowsGameOver) {
   for (size_t at = 60 * 320; at < 64000; ++at) ASSERT_EQ(uint8_t(video[at]), expected[at]) << "offset " << at;
 }
 
+// The end screen keeps the window until a key: the title bar says how the game ended, and
+// the process ends with the game's exit code only once the key has come.
+TEST(WindowEndToEndTest, TheEndScreenWaitsForAKeyAndEndsWithTheGamesCode) {
+  if (!Installed("xvfb-run") || !Installed("xauth") || !Installed("xdotool")) {
+    GTEST_SKIP() << "needs xvfb-run, xauth and xdotool";
+  }
+  const struct {
+    const char* what;
+    const char* keys;   // xdotool key arguments, typed at the speed question
+    const char* title;  // the end screen's title, as an xdotool --name pattern
+    const char* code;
+  } cases[] = {
+      {"a picture that is not there", "1", "ended: File error!$", "0\n"},
+      {"a bad typed number", "4 x Return", "ended with code 106$", "106\n"},
+  };
+  for (const auto& c : cases) {
+    ScratchDir data;
+    ScratchDir work;
+    WriteData(data);
+    std::filesystem::remove(data.path() / "WYRMBIT.DAT");  // the title picture cannot be loaded
+    const std::string script =
+        "set -u\n"
+        "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 "
+        "env -u SDL_VIDEODRIVER " + Quoted(WYRMBIT_BINARY) + " --data " + Quoted(data.path().string()) +
+        " >/dev/null 2>" + Quoted((work.path() / "err").string()) + " &\n"
+        "pid=$!\n"
+        "win=''; for i in $(seq 1 100); do\n"
+        "  win=$(xdotool search --name '^wyrmbit$' 2>/dev/null | head -n 1)\n"
+        "  [ -n \"$win\" ] && break; sleep 0.2\n"
+        "done\n"
+        "[ -n \"$win\" ] || { kill $pid; echo 'no window' >&2; exit 90; }\n"
+        "timeout 10 xdotool windowfocus --sync $win\n"
+        "sleep 0.5; xdotool key " + std::string(c.keys) + "\n"
+        "ended=''; for i in $(seq 1 50); do\n"
+        "  ended=$(xdotool search --name " + Quoted(c.title) + " 2>/dev/null | head -n 1)\n"
+        "  [ -n \"$ended\" ] && break; sleep 0.2\n"
+        "done\n"
+        "[ -n \"$ended\" ] || { kill $pid; echo 'no end screen' >&2; exit 91; }\n"
+        "sleep 1; kill -0 $pid || { echo 'ended before the key' >&2; exit 92; }\n"
+        "xdotool key space\n"
+        "wait $pid\n"
+        "echo $? >" + Quoted((work.path() / "code").string()) + "\n";
+    work.Write("end.sh", script);
+    const std::string command = "timeout 120 xvfb-run -a -n " + std::to_string(100 + ::getpid() % 800) +
+                                " -s '-screen 0 1280x1024x24' sh " + Quoted((work.path() / "end.sh").string());
+    ASSERT_EQ(std::system(command.c_str()), 0) << c.what << ": " << ReadFile(work.path() / "err");
+    EXPECT_EQ(ReadFile(work.path() / "code"), c.code) << c.what << ": " << ReadFile(work.path() / "err");
+  }
+}
+
 }  // namespace

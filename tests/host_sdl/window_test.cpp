@@ -190,7 +190,9 @@ TEST_F(WindowTest, SquarePixelsShowTheSourceAsItIs) {
     for (int x = 0; x < 640; ++x) ASSERT_EQ(frame.At(x, y), PatternColour(x / 2, y / 2)) << x << "," << y;
 }
 
-TEST_F(WindowTest, TextModeFillsThe43PictureInItsColours) {
+// Text is drawn at whole multiples only, so every dot of the font is as wide as every other:
+// 1000 x 600 has room for 640 x 400 once, centred.
+TEST_F(WindowTest, TextModeIsDrawnCrispInItsColours) {
   Open();
   // Blanks in attribute 0x4E: the whole screen is the red background.
   for (uint16_t cell = 0; cell < 80 * 25; ++cell) {
@@ -202,7 +204,7 @@ TEST_F(WindowTest, TextModeFillsThe43PictureInItsColours) {
   Resize(1000, 600);
   const Frame frame = Shown();
   const render::Rect picture = window->Layout().picture;
-  EXPECT_EQ(picture, (render::Rect{100, 0, 800, 600}));
+  EXPECT_EQ(picture, (render::Rect{180, 100, 640, 400}));
   const auto& colours = render::TextColours();
   const auto rgb = [&colours](int index) {
     return uint32_t(colours[size_t(index) * 3]) << 16 | uint32_t(colours[size_t(index) * 3 + 1]) << 8 |
@@ -210,9 +212,13 @@ TEST_F(WindowTest, TextModeFillsThe43PictureInItsColours) {
   };
   EXPECT_EQ(frame.At(50, 300), 0u);
   EXPECT_EQ(frame.At(950, 300), 0u);
+  EXPECT_EQ(frame.At(500, 50), 0u);
   EXPECT_EQ(frame.At(500, 300), rgb(4));
-  EXPECT_EQ(frame.At(104, 5), rgb(14));   // inside the block's cell (10 x 24 output pixels)
-  EXPECT_EQ(frame.At(115, 5), rgb(4));    // the next cell
+  for (int y = 100; y < 116; ++y) {  // the block's cell, exactly 8 x 16 pixels
+    for (int x = 180; x < 188; ++x) ASSERT_EQ(frame.At(x, y), rgb(14)) << x << "," << y;
+    ASSERT_EQ(frame.At(188, y), rgb(4)) << y;
+  }
+  EXPECT_EQ(frame.At(184, 116), rgb(4));
 }
 
 TEST(TextCursorTest, BlinksSixteenFramesOnAndSixteenOff) {
@@ -423,7 +429,7 @@ TEST_F(WindowTest, AStopAskedForDuringAKeyWaitEndsItAtOnce) {
       ::testing::ExitedWithCode(255), "");
 }
 
-TEST_F(WindowTest, F12WritesWhatTheDisplayShowsAsADatedPng) {
+TEST_F(WindowTest, F12WritesThePictureAsShownAsADatedPngAndSaysWhere) {
   Open();
   ShowPattern();
   PushKey(SDLK_F12);
@@ -440,17 +446,23 @@ TEST_F(WindowTest, F12WritesWhatTheDisplayShowsAsADatedPng) {
   const std::regex name(R"(wyrmbit-\d{8}-\d{6}(-2)?\.png)");
   for (const auto& shot : shots) EXPECT_TRUE(std::regex_match(shot.filename().string(), name)) << shot;
 
+  // The picture as the window shows it, at 4:3 and without the black around it.
   image::PngContents contents;
   ASSERT_EQ(image::ReadPng(shots[0], contents), "");
   ASSERT_FALSE(contents.indexed);
   const image::RgbImage& png = contents.rgbImage;
-  ASSERT_EQ(png.width, 320);
-  ASSERT_EQ(png.height, 200);
-  for (const auto& [x, y] : {std::pair{0, 0}, {1, 0}, {2, 0}, {319, 199}}) {
-    const size_t at = (size_t(y) * 320 + size_t(x)) * 3;
+  const render::Rect shown = window->Layout().picture;
+  ASSERT_EQ(png.width, shown.w);
+  ASSERT_EQ(png.height, shown.h);
+  EXPECT_EQ(png.width * 3, png.height * 4);
+  for (const auto& [sx, sy] : {std::pair{0, 0}, {1, 0}, {2, 0}, {160, 100}, {319, 199}}) {
+    const int x = int((sx + 0.5) * png.width / 320);
+    const int y = int((sy + 0.5) * png.height / 200);
+    const size_t at = (size_t(y) * size_t(png.width) + size_t(x)) * 3;
     const uint32_t colour = uint32_t(png.rgb[at]) << 16 | uint32_t(png.rgb[at + 1]) << 8 | png.rgb[at + 2];
-    EXPECT_EQ(colour, PatternColour(x, y)) << x << "," << y;
+    EXPECT_EQ(colour, PatternColour(sx, sy)) << sx << "," << sy;
   }
+  EXPECT_NE(std::string(SDL_GetWindowTitle(window->Window())).find("screenshot saved to "), std::string::npos);
 }
 
 }  // namespace

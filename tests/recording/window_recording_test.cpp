@@ -188,6 +188,35 @@ TEST_F(WindowRecordingTest, ASessionInTheWindowReplaysHeadlessAndInTheWindowExac
   EXPECT_EQ(work.Read("again.txt"), text);
 }
 
+// Paused at the main menu, the key that ends the pause ("3", the hall of fame) is not the
+// game's and not the recording's: the session and its headless replay go on from the menu.
+TEST_F(WindowRecordingTest, APauseLeavesNoKeyInTheRecordingAndReplaysAlike) {
+  const fs::path recording = work.path() / "paused.txt";
+  std::unique_ptr<host::sdl::WindowHost> window = OpenWindow();
+  ASSERT_TRUE(window);
+  Player player(*window);
+  player.Plan(Moment::KeyWait, 0, {{SDLK_1, "1"}});
+  player.Plan(Moment::KeyWait, 1, {{SDLK_SPACE, " "}});
+  player.Plan(Moment::KeyWait, 2, {{SDLK_PAUSE}, {SDLK_3, "3"}, {SDLK_4, "4"}});
+  player.Plan(Moment::KeyWait, 3, {{SDLK_4, "4"}});  // had "3" reached the game
+  const Outcome recorded =
+      PlayAndRecord(played.path() / "data", recording, 45'296'789, [&] { host::Install(&player); });
+  host::Install(nullptr);
+  window.reset();
+  ASSERT_EQ(recorded.exit, 0);
+  const std::string text = work.Read("paused.txt");
+  const app::recording::Recording parsed = app::recording::ParseRecording(text);
+  ASSERT_EQ(parsed.error, "");
+  ASSERT_EQ(parsed.script.events.size(), 3u) << text;
+  EXPECT_EQ(parsed.script.events[2].key.character, '4') << text;
+
+  ScratchDir dump;
+  const RunResult replay = RunWyrmbit({"--headless", "--replay", recording.string(), "--data",
+                                       data.path().string(), "--dump", dump.path().string()});
+  ASSERT_EQ(replay.code, 0) << replay.err << text;
+  ExpectSameOutcome(recorded, DumpOutcome(dump));
+}
+
 // A key that comes while the game sleeps enters as the sleep ends, stamped with its deadline
 // and its frame; the headless host, given those, types it in the same frame: both read it at
 // the next frame's poll, not at the poll before the sleep.

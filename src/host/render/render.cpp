@@ -9,8 +9,6 @@
 namespace host::render {
 namespace {
 
-constexpr int CellWidth = 8;
-constexpr int CellHeight = 16;  // the 8 x 8 glyph with every row shown twice
 // The underline cursor covers the two scan lines above the cell's bottom one.
 constexpr int CursorFirstLine = 13;
 constexpr int CursorLastLine = 14;
@@ -46,30 +44,20 @@ Image RenderGraphics() {
 }
 
 Image RenderText(bool show_cursor) {
-  Image image{pc::vga::TextColumns * CellWidth, pc::vga::TextRows * CellHeight, {}};
-  image.rgb.resize(size_t(image.width) * size_t(image.height) * 3);
+  std::vector<uint8_t> indices(size_t(TextWidth) * TextHeight);
   const pc::vga::Cursor cursor = pc::vga::GetCursor();
   for (int row = 0; row < pc::vga::TextRows; ++row) {
     for (int col = 0; col < pc::vga::TextColumns; ++col) {
-      const uint16_t cell = uint16_t((row * pc::vga::TextColumns + col) * 2);
-      const uint8_t code = pc::Byte(pc::TextSegment, cell);
-      const uint8_t attribute = pc::Byte(pc::TextSegment, uint16_t(cell + 1));
-      // Blink is off, so bit 7 makes the background bright.
-      const uint8_t* fg = &text_colours[size_t(attribute & 0x0F) * 3];
-      const uint8_t* bg = &text_colours[size_t(attribute >> 4) * 3];
-      const bool cursor_here = show_cursor && cursor.col == col && cursor.row == row;
-      for (int line = 0; line < CellHeight; ++line) {
-        uint8_t bits = pc::Byte(pc::FontSegment, uint16_t(pc::FontOffset + code * 8 + line / 2));
-        if (cursor_here && line >= CursorFirstLine && line <= CursorLastLine) bits = 0xFF;
-        uint8_t* out = &image.rgb[(size_t(row * CellHeight + line) * size_t(image.width) + size_t(col * CellWidth)) * 3];
-        for (int k = 0; k < CellWidth; ++k) {
-          const uint8_t* colour = (bits & (0x80 >> k)) ? fg : bg;
-          out[k * 3] = colour[0];
-          out[k * 3 + 1] = colour[1];
-          out[k * 3 + 2] = colour[2];
-        }
-      }
+      RenderTextCell(indices.data(), col, row, show_cursor && cursor.col == col && cursor.row == row);
     }
+  }
+  Image image{TextWidth, TextHeight, {}};
+  image.rgb.resize(indices.size() * 3);
+  for (size_t i = 0; i < indices.size(); ++i) {
+    const uint8_t* colour = &text_colours[size_t(indices[i]) * 3];
+    image.rgb[i * 3] = colour[0];
+    image.rgb[i * 3 + 1] = colour[1];
+    image.rgb[i * 3 + 2] = colour[2];
   }
   return image;
 }
@@ -77,6 +65,21 @@ Image RenderText(bool show_cursor) {
 }  // namespace
 
 const std::array<uint8_t, 48>& TextColours() { return text_colours; }
+
+void RenderTextCell(uint8_t* indices, int col, int row, bool cursor_here) {
+  const uint16_t cell = uint16_t((row * pc::vga::TextColumns + col) * 2);
+  const uint8_t code = pc::Byte(pc::TextSegment, cell);
+  const uint8_t attribute = pc::Byte(pc::TextSegment, uint16_t(cell + 1));
+  // Blink is off, so bit 7 makes the background bright.
+  const auto fg = uint8_t(attribute & 0x0F);
+  const auto bg = uint8_t(attribute >> 4);
+  for (int line = 0; line < TextCellHeight; ++line) {
+    uint8_t bits = pc::Byte(pc::FontSegment, uint16_t(pc::FontOffset + code * 8 + line / 2));
+    if (cursor_here && line >= CursorFirstLine && line <= CursorLastLine) bits = 0xFF;
+    uint8_t* out = indices + size_t(row * TextCellHeight + line) * TextWidth + size_t(col * TextCellWidth);
+    for (int k = 0; k < TextCellWidth; ++k) out[k] = (bits & (0x80 >> k)) ? fg : bg;
+  }
+}
 
 Image Render(bool show_text_cursor) {
   return pc::vga::Mode() == pc::vga::GraphicsMode ? RenderGraphics() : RenderText(show_text_cursor);

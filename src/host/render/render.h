@@ -15,10 +15,21 @@ struct Image {
   std::vector<uint8_t> rgb;  // width * height * 3, rows from the top
 };
 
+// The text screen's picture: 80 x 25 cells of 8 x 16 pixels, the 8 x 8 glyph with every row
+// shown twice.
+inline constexpr int TextCellWidth = 8;
+inline constexpr int TextCellHeight = 16;
+inline constexpr int TextWidth = 80 * TextCellWidth;
+inline constexpr int TextHeight = 25 * TextCellHeight;
+
 // The 16 text colours (pc::vga::TextColours) as 8-bit RGB, attribute colour index 0..15.
 const std::array<uint8_t, 48>& TextColours();
 
 Image Render(bool show_text_cursor = false);
+// One cell of the text screen as attribute colour indices (0..15) into indices, the text
+// screen's TextWidth x TextHeight pixels: a window keeps them between frames and draws again
+// only the cells that changed.
+void RenderTextCell(uint8_t* indices, int col, int row, bool cursor_here);
 // Mode 13h only: 320 x 200 pixels as RGBX into out, which hosts upload: 4 bytes each, in
 // memory order red, green, blue, 255 (SDL's RGBA32 / ABGR8888 on a little-endian host).
 void RenderGraphicsRgbx(uint32_t* out);

@@ -6,8 +6,8 @@
 #include <system_error>
 #include <utility>
 
-#include "host/render/render.h"
-#include "image/png_file.h"
+#include "host/sdl/sdl_handles.h"
+
 
 namespace host::sdl {
 namespace {
@@ -38,6 +38,14 @@ std::optional<Clock::time_point> TitleWake(const TitleState& title, Clock::time_
   return title.note_until;
 }
 
+void SetWindowIcon(SDL_Window* window, const std::filesystem::path& png) {
+  image::RgbaImage icon;
+  if (!image::ReadRgbaPng(png, icon).empty()) return;
+  SdlPtr<SDL_Surface> surface(SDL_CreateRGBSurfaceWithFormatFrom(icon.rgba.data(), icon.width, icon.height, 32,
+                                                                 icon.width * 4, SDL_PIXELFORMAT_RGBA32));
+  if (surface) SDL_SetWindowIcon(window, surface.get());
+}
+
 int MinimumHeight(bool aspect) { return aspect ? 240 : 200; }
 
 void ToggleFullscreen(SDL_Window* window, FullscreenState& state) {
@@ -51,7 +59,7 @@ void ToggleFullscreen(SDL_Window* window, FullscreenState& state) {
   SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
-std::string TakeScreenshot(const std::filesystem::path& directory, const render::PictureLayout&) {
+std::string TakeScreenshot(const std::filesystem::path& directory, const image::RgbImage& picture) {
   namespace fs = std::filesystem;
   std::error_code ec;
   const fs::path into = directory.empty() ? fs::current_path(ec) : directory;
@@ -66,9 +74,7 @@ std::string TakeScreenshot(const std::filesystem::path& directory, const render:
   fs::path path = into / (stem + ".png");
   for (int n = 2; fs::exists(path, ec); ++n) path = into / (stem + "-" + std::to_string(n) + ".png");
 
-  render::Image shown = render::Render(false);
-  const std::string failure =
-      image::WriteRgbPng(path, image::RgbImage{shown.width, shown.height, std::move(shown.rgb)});
+  const std::string failure = image::WriteRgbPng(path, picture);
   if (!failure.empty()) {
     std::fprintf(stderr, "wyrmbit: no screenshot: %s\n", failure.c_str());
     return "no screenshot: " + failure;

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "host/render/picture_layout.h"
+#include "image/png_file.h"
 
 namespace host::sdl {
 
@@ -40,11 +40,14 @@ struct FullscreenState {
 // if it was, never below its minimum size).
 void ToggleFullscreen(SDL_Window* window, FullscreenState& state);
 
-// F12: the picture as the window shows it (4:3, or square pixels with --no-aspect), without
-// the black around it, as a PNG named by the date and time in directory (created when
+// F12: picture (the window's, as shown: 4:3, or square pixels with --no-aspect, without the
+// black around it) as a PNG named by the date and time in directory (created when
 // needed; empty: the current directory). Returns the note for the title bar; says on
 // standard error too where it went.
-std::string TakeScreenshot(const std::filesystem::path& directory, const render::PictureLayout& layout);
+std::string TakeScreenshot(const std::filesystem::path& directory, const image::RgbImage& picture);
+
+// The window's icon from a PNG; a file that cannot be read leaves SDL's own.
+void SetWindowIcon(SDL_Window* window, const std::filesystem::path& png);
 
 // The smallest window: a picture of 320 x 200 (320 x 240 at 4:3).
 inline constexpr int MinimumWidth = 320;

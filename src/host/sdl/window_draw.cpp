@@ -2,141 +2,258 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <vector>
+#include <cstring>
+#include <span>
 
 #include "host/render/render.h"
-#include "pc/vga.h"
+#include "host/render/scale.h"
+#include "pc/memory.h"
 
 namespace host::sdl {
 namespace {
 
 using namespace std::chrono_literals;
 
-// RenderGraphicsRgbx writes red, green, blue and a spare byte, in that order in memory.
-constexpr uint32_t RgbxFormat =
-    SDL_BYTEORDER == SDL_LIL_ENDIAN ? SDL_PIXELFORMAT_XBGR8888 : SDL_PIXELFORMAT_RGBX8888;
-
 // However little time the frames leave for drawing, the picture is drawn this often.
 constexpr auto LongestUnshown = 100ms;
 
-bool TextShown() { return pc::vga::Mode() != pc::vga::GraphicsMode; }
+constexpr size_t GraphicsPixels = size_t(pc::vga::GraphicsWidth) * pc::vga::GraphicsHeight;
+constexpr size_t TextCells = size_t(pc::vga::TextColumns) * pc::vga::TextRows;
 
-SDL_Texture* SourceTexture(DrawState& draw, int width, int height, uint32_t format) {
-  if (!draw.source || width != draw.source_width || height != draw.source_height || format != draw.source_format) {
-    draw.source.reset(SDL_CreateTexture(draw.renderer, format, SDL_TEXTUREACCESS_STREAMING, width, height));
-    if (!draw.source) return nullptr;
-    SDL_SetTextureScaleMode(draw.source.get(), SDL_ScaleModeNearest);
-    SDL_SetTextureBlendMode(draw.source.get(), SDL_BLENDMODE_NONE);
-    draw.source_width = width;
-    draw.source_height = height;
-    draw.source_format = format;
+bool TextShown() { return pc::vga::Mode() != pc::vga::GraphicsMode; }
+int SourceWidth() { return TextShown() ? render::TextWidth : pc::vga::GraphicsWidth; }
+int SourceHeight() { return TextShown() ? render::TextHeight : pc::vga::GraphicsHeight; }
+
+// The texture's pixels are 4 bytes with the spare one last in memory, as the scaler writes
+// black; of those, the window's own format saves a conversion on every copy.
+uint32_t FrameFormat(SDL_Renderer* renderer) {
+  const uint32_t format = SDL_GetWindowPixelFormat(SDL_RenderGetWindow(renderer));
+  switch (format) {
+    case SDL_PIXELFORMAT_RGB888:
+    case SDL_PIXELFORMAT_BGR888:
+    case SDL_PIXELFORMAT_ARGB8888:
+    case SDL_PIXELFORMAT_ABGR8888:
+      return SDL_BYTEORDER == SDL_LIL_ENDIAN ? format : uint32_t(SDL_PIXELFORMAT_RGB888);
+    default:
+      return SDL_PIXELFORMAT_RGB888;
   }
-  return draw.source.get();
 }
 
-bool Upload(DrawState& draw, bool cursor_shown) {
-  if (!TextShown()) {
-    SDL_Texture* texture = SourceTexture(draw, pc::vga::GraphicsWidth, pc::vga::GraphicsHeight, RgbxFormat);
-    if (!texture) return false;
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return false;
-    constexpr int RowBytes = pc::vga::GraphicsWidth * 4;
-    if (pitch == RowBytes) {
-      render::RenderGraphicsRgbx(static_cast<uint32_t*>(pixels));
-    } else {
-      std::vector<uint32_t> rgbx(size_t(pc::vga::GraphicsWidth) * pc::vga::GraphicsHeight);
-      render::RenderGraphicsRgbx(rgbx.data());
-      auto* rows = static_cast<uint8_t*>(pixels);
-      for (int y = 0; y < pc::vga::GraphicsHeight; ++y) {
-        std::copy_n(reinterpret_cast<const uint8_t*>(rgbx.data() + size_t(y) * pc::vga::GraphicsWidth),
-                    RowBytes, rows + size_t(y) * size_t(pitch));
-      }
+render::PictureLayout LayoutFor(bool aspect, int width, int height) {
+  const render::PictureLayout layout = render::LayOutPicture(SourceWidth(), SourceHeight(), aspect, width, height);
+  if (!TextShown()) return layout;
+  return render::CrispLayout(layout, SourceWidth(), SourceHeight(), width, height);
+}
+
+// The palette the scaler reads: the DAC in mode 13h, the 16 text colours in text mode.
+template <typename Pack>
+std::array<uint32_t, 256> Palette(Pack pack) {
+  std::array<uint32_t, 256> palette{};
+  if (TextShown()) {
+    const auto& colours = render::TextColours();
+    for (size_t i = 0; i < 16; ++i) palette[i] = pack(colours[i * 3], colours[i * 3 + 1], colours[i * 3 + 2]);
+  } else {
+    const auto& dac = pc::vga::Dac();
+    for (size_t i = 0; i < 256; ++i) {
+      palette[i] = pack(pc::vga::DacTo8Bit(dac[i * 3] & 0x3F), pc::vga::DacTo8Bit(dac[i * 3 + 1] & 0x3F),
+                        pc::vga::DacTo8Bit(dac[i * 3 + 2] & 0x3F));
     }
-    SDL_UnlockTexture(texture);
-    return true;
   }
-  const render::Image shown = render::Render(cursor_shown);
-  SDL_Texture* texture = SourceTexture(draw, shown.width, shown.height, SDL_PIXELFORMAT_RGB24);
-  if (!texture) return false;
-  if (SDL_UpdateTexture(texture, nullptr, shown.rgb.data(), shown.width * 3) != 0) return false;
-  draw.cursor_shown_in_frame = cursor_shown;
+  return palette;
+}
+
+// The source pixels as palette indices: mode 13h's own, or the text screen drawn into indices.
+const uint8_t* SourcePixels(const std::vector<uint8_t>& text_indices) {
+  return TextShown() ? text_indices.data() : &pc::memory[pc::Linear(pc::VgaSegment, 0)];
+}
+
+// A part of the source, in its pixels: [x0, x1) x [y0, y1).
+struct Region {
+  int x0 = 0;
+  int y0 = 0;
+  int x1 = 0;
+  int y1 = 0;
+  bool Empty() const { return x0 >= x1 || y0 >= y1; }
+  void Add(int ax0, int ay0, int ax1, int ay1) {
+    if (Empty()) {
+      *this = {ax0, ay0, ax1, ay1};
+      return;
+    }
+    x0 = std::min(x0, ax0);
+    y0 = std::min(y0, ay0);
+    x1 = std::max(x1, ax1);
+    y1 = std::max(y1, ay1);
+  }
+};
+
+Region GraphicsChanges(ShownFrame& shown, bool whole) {
+  const uint8_t* now = &pc::memory[pc::Linear(pc::VgaSegment, 0)];
+  Region region;
+  if (whole) {
+    region = {0, 0, pc::vga::GraphicsWidth, pc::vga::GraphicsHeight};
+  } else {
+    for (int y = 0; y < pc::vga::GraphicsHeight; ++y) {
+      const size_t row = size_t(y) * pc::vga::GraphicsWidth;
+      if (std::memcmp(now + row, shown.memory.data() + row, pc::vga::GraphicsWidth) == 0) continue;
+      int first = 0;
+      while (now[row + size_t(first)] == shown.memory[row + size_t(first)]) ++first;
+      int last = pc::vga::GraphicsWidth - 1;
+      while (now[row + size_t(last)] == shown.memory[row + size_t(last)]) --last;
+      region.Add(first, y, last + 1, y + 1);
+    }
+  }
+  shown.memory.assign(now, now + GraphicsPixels);
+  return region;
+}
+
+Region TextChanges(DrawState& draw, bool cursor_on, bool whole) {
+  ShownFrame& shown = draw.shown;
+  const uint8_t* now = &pc::memory[pc::Linear(pc::TextSegment, 0)];
+  const pc::vga::Cursor cursor = pc::vga::GetCursor();
+  const auto cursor_at = [](const pc::vga::Cursor& at, bool on, int col, int row) {
+    return on && at.col == col && at.row == row;
+  };
+  draw.text_indices.resize(size_t(render::TextWidth) * render::TextHeight);
+  Region region;
+  for (int row = 0; row < pc::vga::TextRows; ++row) {
+    for (int col = 0; col < pc::vga::TextColumns; ++col) {
+      const size_t cell = size_t(row * pc::vga::TextColumns + col) * 2;
+      const bool cursor_here = cursor_at(cursor, cursor_on, col, row);
+      const bool changed = whole || now[cell] != shown.memory[cell] || now[cell + 1] != shown.memory[cell + 1] ||
+                           cursor_here != cursor_at(shown.cursor, shown.cursor_on, col, row);
+      if (!changed) continue;
+      render::RenderTextCell(draw.text_indices.data(), col, row, cursor_here);
+      region.Add(col * render::TextCellWidth, row * render::TextCellHeight, (col + 1) * render::TextCellWidth,
+                 (row + 1) * render::TextCellHeight);
+    }
+  }
+  shown.memory.assign(now, now + TextCells * 2);
+  shown.cursor = cursor;
+  shown.cursor_on = cursor_on;
+  return region;
+}
+
+// The pixels of the drawable that a change of region reaches: an output pixel mixes at most
+// two neighbouring source pixels, so a margin of a source pixel's width and two more is enough.
+SDL_Rect ReachedPixels(const render::PictureLayout& layout, const Region& region, int width, int height) {
+  const render::Rect& p = layout.picture;
+  const int64_t sw = SourceWidth();
+  const int64_t sh = SourceHeight();
+  const int margin_x = 2 + p.w / int(sw);
+  const int margin_y = 2 + p.h / int(sh);
+  const int x0 = std::max({0, p.x, p.x + int(region.x0 * int64_t(p.w) / sw) - margin_x});
+  const int y0 = std::max({0, p.y, p.y + int(region.y0 * int64_t(p.h) / sh) - margin_y});
+  const int x1 = std::min({width, p.x + p.w, p.x + int((region.x1 * int64_t(p.w) + sw - 1) / sw) + margin_x});
+  const int y1 = std::min({height, p.y + p.h, p.y + int((region.y1 * int64_t(p.h) + sh - 1) / sh) + margin_y});
+  return SDL_Rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+void Scale(const uint8_t* indices, const std::array<uint32_t, 256>& palette, const render::PictureLayout& layout,
+           const SDL_Rect& rect, uint32_t* pixels, int stride) {
+  const render::IndexedPicture source{SourceWidth(), SourceHeight(), indices, std::span(palette)};
+  render::PictureLayout shifted = layout;
+  shifted.picture.x -= rect.x;
+  shifted.picture.y -= rect.y;
+  render::ScalePicture(source, shifted, render::RgbxBuffer{pixels, rect.w, rect.h, stride});
+}
+
+bool EnsureFrame(DrawState& draw, int width, int height) {
+  if (draw.frame && draw.frame_width == width && draw.frame_height == height) return true;
+  draw.shown.valid = false;
+  draw.frame.reset();
+  const uint32_t format = FrameFormat(draw.renderer);
+  if (!draw.pixel_format || draw.pixel_format->format != format) draw.pixel_format.reset(SDL_AllocFormat(format));
+  if (!draw.pixel_format) return false;
+  draw.frame.reset(SDL_CreateTexture(draw.renderer, format, SDL_TEXTUREACCESS_STREAMING, width, height));
+  if (!draw.frame) return false;
+  SDL_SetTextureBlendMode(draw.frame.get(), SDL_BLENDMODE_NONE);
+  SDL_SetTextureScaleMode(draw.frame.get(), SDL_ScaleModeNearest);
+  draw.frame_width = width;
+  draw.frame_height = height;
   return true;
 }
 
-void Compose(DrawState& draw) {
+void Show(DrawState& draw) {
   draw.recompose = false;
-  if (!draw.source) return;
-  SDL_Renderer* renderer = draw.renderer;
-  const render::PictureLayout layout = Layout(draw);
-  const SDL_Rect picture{layout.picture.x, layout.picture.y, layout.picture.w, layout.picture.h};
+  SDL_RenderCopy(draw.renderer, draw.frame.get(), nullptr, nullptr);
+  SDL_RenderPresent(draw.renderer);
+}
 
-  SDL_Texture* shown = draw.source.get();
-  if (!layout.Exact()) {
-    if (!draw.prescaled || draw.prescaled_width != layout.prescaleWidth ||
-        draw.prescaled_height != layout.prescaleHeight) {
-      draw.prescaled.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                             layout.prescaleWidth, layout.prescaleHeight));
-      draw.prescaled_width = layout.prescaleWidth;
-      draw.prescaled_height = layout.prescaleHeight;
-      if (draw.prescaled) {
-        SDL_SetTextureScaleMode(draw.prescaled.get(), SDL_ScaleModeLinear);
-        SDL_SetTextureBlendMode(draw.prescaled.get(), SDL_BLENDMODE_NONE);
+// Scales what changed into the frame and shows it; false when nothing changed.
+bool Paint(DrawState& draw, bool cursor_shown) {
+  int width = 0;
+  int height = 0;
+  if (SDL_GetRendererOutputSize(draw.renderer, &width, &height) != 0 || width <= 0 || height <= 0) return false;
+  if (!EnsureFrame(draw, width, height)) return false;
+  ShownFrame& shown = draw.shown;
+  const render::PictureLayout layout = LayoutFor(draw.aspect, width, height);
+  const uint8_t mode = pc::vga::Mode();
+  const bool text = TextShown();
+  const bool whole = !shown.valid || shown.mode != mode || !(shown.layout.picture == layout.picture) ||
+                     shown.layout.prescaleWidth != layout.prescaleWidth ||
+                     shown.layout.prescaleHeight != layout.prescaleHeight ||
+                     (!text && shown.dac != pc::vga::Dac());
+  if (whole) {
+    shown.memory.assign(text ? TextCells * 2 : GraphicsPixels, 0);
+    shown.valid = true;
+    shown.mode = mode;
+    shown.layout = layout;
+    shown.dac = pc::vga::Dac();
+  }
+  const Region changed = text ? TextChanges(draw, cursor_shown, whole) : GraphicsChanges(shown, whole);
+  if (changed.Empty() && !draw.recompose) return false;
+  if (!changed.Empty()) {
+    const SDL_Rect rect = whole ? SDL_Rect{0, 0, width, height} : ReachedPixels(layout, changed, width, height);
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (rect.w > 0 && rect.h > 0) {
+      if (SDL_LockTexture(draw.frame.get(), &rect, &pixels, &pitch) != 0) {
+        shown.valid = false;
+        return false;
       }
-    }
-    // Without the whole-multiple stage (too large for the renderer) the picture is still
-    // shown, unsmoothed.
-    if (draw.prescaled && SDL_SetRenderTarget(renderer, draw.prescaled.get()) == 0) {
-      SDL_RenderCopy(renderer, draw.source.get(), nullptr, nullptr);
-      shown = draw.prescaled.get();
+      const SDL_PixelFormat* format = draw.pixel_format.get();
+      const auto palette = Palette([format](uint8_t r, uint8_t g, uint8_t b) {
+        return SDL_MapRGBA(format, r, g, b, 255) | ~(format->Rmask | format->Gmask | format->Bmask);
+      });
+      Scale(SourcePixels(draw.text_indices), palette, layout, rect, static_cast<uint32_t*>(pixels), pitch / 4);
+      SDL_UnlockTexture(draw.frame.get());
     }
   }
-  SDL_SetRenderTarget(renderer, nullptr);
-  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-  SDL_RenderClear(renderer);
-  SDL_RenderCopy(renderer, shown, nullptr, &picture);
-  SDL_RenderPresent(renderer);
+  Show(draw);
+  return true;
 }
 
 void ReportFirstFrame(DrawState& draw) {
   if (!draw.report_first_frame || draw.first_frame_reported || !TextShown()) return;
   draw.first_frame_reported = true;
-  const auto ns =
-      std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+  const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
   std::fprintf(stderr, "wyrmbit: first frame at steady clock %lld ns\n", static_cast<long long>(ns));
 }
 
 }  // namespace
 
 void Draw(DrawState& draw, bool cursor_shown) {
-  // A frame that cannot be uploaded is given up like a skipped one, not retried at once.
   draw.dirty = false;
   const Clock::time_point start = Clock::now();
   draw.last_draw = start;
-  if (!Upload(draw, cursor_shown)) return;
-  draw.have_frame = true;
-  Compose(draw);
+  if (!Paint(draw, cursor_shown)) return;
   // The estimate follows a slow draw at once and a fast one slowly.
   const Clock::duration cost = Clock::now() - start;
   draw.draw_cost = std::max(cost, draw.draw_cost - draw.draw_cost / 16);
   ReportFirstFrame(draw);
 }
 
-void DrawIfDue(DrawState& draw, Clock::time_point now, Clock::duration time_left,
-               bool cursor_shown) {
-  if (TextShown() && draw.have_frame && cursor_shown != draw.cursor_shown_in_frame) draw.dirty = true;
+void DrawIfDue(DrawState& draw, Clock::time_point now, Clock::duration time_left, bool cursor_shown) {
+  if (TextShown() && draw.shown.valid && cursor_shown != draw.shown.cursor_on) draw.dirty = true;
   // A frame is skipped when drawing it would make the game's frame late, unless the picture
   // would then stand still too long: the frames after a late one catch up.
   const bool fits = time_left > draw.draw_cost + FinalStretch || now - draw.last_draw >= LongestUnshown;
-  if (draw.dirty && now - draw.last_draw >= draw.min_frame_interval && fits) {
+  if ((draw.dirty && now - draw.last_draw >= draw.min_frame_interval && fits) || draw.recompose) {
     Draw(draw, cursor_shown);
-  } else if (draw.recompose && draw.have_frame) {
-    Compose(draw);
   }
 }
 
-std::optional<Clock::time_point> DrawWake(const DrawState& draw, Clock::time_point now,
-                                                     Clock::time_point deadline) {
+std::optional<Clock::time_point> DrawWake(const DrawState& draw, Clock::time_point now, Clock::time_point deadline) {
   if (!draw.dirty) return std::nullopt;
   // Wake for the waiting frame when the display may take it, if it then still fits.
   std::optional<Clock::time_point> wake;
@@ -151,20 +268,30 @@ render::PictureLayout Layout(const DrawState& draw) {
   int width = 0;
   int height = 0;
   SDL_GetRendererOutputSize(draw.renderer, &width, &height);
-  const int source_width = draw.source_width ? draw.source_width : pc::vga::GraphicsWidth;
-  const int source_height = draw.source_height ? draw.source_height : pc::vga::GraphicsHeight;
-  return render::LayOutPicture(source_width, source_height, draw.aspect, width, height);
+  return LayoutFor(draw.aspect, width, height);
 }
 
-void ForgetTargets(DrawState& draw) {
-  draw.prescaled.reset();
-  draw.recompose = true;
+image::RgbImage ShownPicture(const DrawState& draw) {
+  const render::PictureLayout layout = Layout(draw);
+  const SDL_Rect rect{layout.picture.x, layout.picture.y, layout.picture.w, layout.picture.h};
+  std::vector<uint8_t> text_indices;
+  if (TextShown()) {
+    text_indices.resize(size_t(render::TextWidth) * render::TextHeight);
+    for (int row = 0; row < pc::vga::TextRows; ++row) {
+      for (int col = 0; col < pc::vga::TextColumns; ++col) render::RenderTextCell(text_indices.data(), col, row, false);
+    }
+  }
+  const auto palette = Palette(render::Rgbx);
+  std::vector<uint32_t> pixels(size_t(rect.w) * size_t(rect.h));
+  Scale(SourcePixels(text_indices), palette, layout, rect, pixels.data(), rect.w);
+  image::RgbImage picture{rect.w, rect.h, std::vector<uint8_t>(pixels.size() * 3)};
+  for (size_t i = 0; i < pixels.size(); ++i) std::memcpy(&picture.rgb[i * 3], &pixels[i], 3);  // red, green, blue first
+  return picture;
 }
 
 void ForgetTextures(DrawState& draw) {
-  draw.prescaled.reset();
-  draw.source.reset();
-  draw.have_frame = false;
+  draw.frame.reset();
+  draw.shown.valid = false;
   draw.dirty = true;
 }
 

@@ -1,37 +1,53 @@
-// The window's picture: the display state drawn into the window, the picture placed by
-// render::LayOutPicture. The window host calls Draw or DrawIfDue at its waits, when the game
-// has presented a frame or the window has changed; frames that would make the game late are
-// skipped, never queued.
+// The window's picture, drawn in one pass: the program's own scaler (render/scale.h) writes
+// the display state straight into a streaming texture of the window's size, which is then
+// copied 1:1. Only what changed since the last frame is scaled again (a text cell, the rows
+// of mode 13h that the game touched), and a frame that changed nothing is not presented.
+// Mode 13h is placed by render::LayOutPicture; text at whole multiples only
+// (render::CrispLayout), so every stem of the font keeps its width.
+//
+// The window host calls Draw or DrawIfDue at its waits, when the game has presented a frame
+// or the window has changed; frames that would make the game late are skipped, never queued.
 #pragma once
 
 #include <SDL.h>
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "host/render/picture_layout.h"
 #include "host/sdl/sdl_handles.h"
 #include "host/sdl/window_time.h"
+#include "image/png_file.h"
+#include "pc/vga.h"
 
 namespace host::sdl {
+
+// What the texture shows, to tell what a new frame changes.
+struct ShownFrame {
+  bool valid = false;
+  uint8_t mode = 0;
+  std::array<uint8_t, 768> dac{};
+  std::vector<uint8_t> memory;  // mode 13h's pixels, or the text screen's cells
+  pc::vga::Cursor cursor{};
+  bool cursor_on = false;
+  render::PictureLayout layout;
+};
 
 struct DrawState {
   SDL_Renderer* renderer = nullptr;  // the window host's
   bool aspect = true;                // the monitor's 4:3, else square pixels
-  // The source as the adapter shows it (mode 13h or text), and the whole-multiple stage.
-  SdlPtr<SDL_Texture> source;
-  int source_width = 0;
-  int source_height = 0;
-  uint32_t source_format = 0;
-  SdlPtr<SDL_Texture> prescaled;
-  int prescaled_width = 0;
-  int prescaled_height = 0;
-  bool have_frame = false;
+  SdlPtr<SDL_Texture> frame;         // the drawable's size, in pixel_format
+  int frame_width = 0;
+  int frame_height = 0;
+  SdlPtr<SDL_PixelFormat> pixel_format;
+  ShownFrame shown;
+  std::vector<uint8_t> text_indices;  // the text screen as colour indices, kept between frames
 
   bool dirty = false;      // the display state may have changed since the last frame drawn
   bool recompose = false;  // the window changed: the frame must be shown again
-  bool cursor_shown_in_frame = false;
   Clock::time_point last_draw{};
   Clock::duration min_frame_interval{};  // drawing more often than the display shows is waste
   Clock::duration draw_cost{};           // what a frame has cost lately
@@ -43,17 +59,16 @@ struct DrawState {
 void Draw(DrawState& draw, bool cursor_shown);
 // Draws if a frame waits and there is time for it (time_left: until the game's next
 // deadline), or shows the last frame again if the window changed.
-void DrawIfDue(DrawState& draw, Clock::time_point now, Clock::duration time_left,
-               bool cursor_shown);
+void DrawIfDue(DrawState& draw, Clock::time_point now, Clock::duration time_left, bool cursor_shown);
 // When a sleep that ends at deadline should wake to draw the frame that waits; none when
 // no frame waits or none would fit.
-std::optional<Clock::time_point> DrawWake(const DrawState& draw, Clock::time_point now,
-                                                     Clock::time_point deadline);
+std::optional<Clock::time_point> DrawWake(const DrawState& draw, Clock::time_point now, Clock::time_point deadline);
 // Where the picture is in the drawable now.
 render::PictureLayout Layout(const DrawState& draw);
+// The picture as the window shows it, without the black around it (F12).
+image::RgbImage ShownPicture(const DrawState& draw);
 
-// Called when the renderer lost its target textures, or all of its textures.
-void ForgetTargets(DrawState& draw);
+// Called when the renderer lost its textures.
 void ForgetTextures(DrawState& draw);
 
 }  // namespace host::sdl

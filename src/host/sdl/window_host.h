@@ -32,6 +32,7 @@ struct WindowOptions {
   int scale = 0;
   bool aspect = true;         // false: square pixels (320 x 200)
   bool pause_on_focus_loss = true;
+  std::filesystem::path icon_file;  // the window's icon, a PNG; empty or unreadable: SDL's own
   std::filesystem::path screenshot_directory;  // F12 writes PNGs here (created when needed);
                                                // empty: the current directory
   // A recording to play back: its keys come by its clock and frames, as in a headless run,
