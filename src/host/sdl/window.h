@@ -10,6 +10,7 @@
 #include <SDL.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "host/host.h"
@@ -59,7 +60,9 @@ class WindowHost final : public Host {
   void Attend();
   void EndIfAsked();
   void DrainEvents();
-  // Waits for an event until wake (none: as long as it takes) and handles it.
+  // The next event, waiting for it until wake (none: as long as it takes).
+  std::optional<SDL_Event> NextEvent(std::optional<Clock::time_point> wake);
+  // Waits for an event until wake and handles it.
   void WaitForEvent(std::optional<Clock::time_point> wake);
   void HandleEvent(const SDL_Event& event);
   void HandleWindowKey(WindowKey key);

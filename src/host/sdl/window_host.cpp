@@ -11,7 +11,6 @@
 #include <utility>
 
 #include "host/sdl/window.h"
-#include "host/sdl/key_translation.h"
 #include "host/sdl/window_desktop.h"
 #include "pc/clock.h"
 #include "pc/keyboard.h"
@@ -201,17 +200,10 @@ void WindowHost::WaitForInput() {
   if (time_.replay) return WaitForReplayedInput();
   time_.pacer.Align(Clock::now(), pc::clock::NowMs());
   while (pc::keyboard::Empty() && !pc::keyboard::BreakPending()) {
-    const std::optional<Clock::time_point> wake = NextWake(std::nullopt, Clock::now());
-    SDL_Event event;
-    int timeout_ms = -1;
-    if (wake) {
-      const auto left = std::chrono::ceil<std::chrono::milliseconds>(*wake - Clock::now()).count();
-      timeout_ms = int(std::clamp<int64_t>(left, 1, INT32_MAX));
-    }
-    const bool arrived = SDL_WaitEventTimeout(&event, timeout_ms) == 1;
+    const std::optional<SDL_Event> event = NextEvent(NextWake(std::nullopt, Clock::now()));
     // The clock moves first, so a key is stamped with the time it came.
     pc::clock::AdvanceTo(time_.pacer.ClockAt(Clock::now(), pc::clock::NowMs()));
-    if (arrived) HandleEvent(event);
+    if (event) HandleEvent(*event);
     DrainEvents();
     EndIfAsked();
     DrawIfDue(draw_, Clock::now(), Clock::duration::max(), CursorShown(Clock::now()));
@@ -230,19 +222,11 @@ void WindowHost::ShowEndScreen(const EndScreen& end) {
   for (;;) {
     const Clock::time_point now = Clock::now();
     if (until && now >= *until) return;
-    const std::optional<Clock::time_point> wake = NextWake(until, now);
-    SDL_Event event;
-    int timeout_ms = -1;
-    if (wake) timeout_ms = int(std::clamp<int64_t>(std::chrono::ceil<std::chrono::milliseconds>(*wake - now).count(), 1, INT32_MAX));
-    if (SDL_WaitEventTimeout(&event, timeout_ms) == 1) {
-      if (event.type == SDL_MOUSEBUTTONDOWN) return;
-      if (event.type == SDL_KEYDOWN) {
-        const KeyAction action = TranslateKeyDown(event.key.keysym.sym, event.key.keysym.scancode, event.key.keysym.mod).action;
-        if (action != KeyAction::ToggleFullscreen && action != KeyAction::Screenshot && !IsModifier(event.key.keysym.sym)) return;
-        HandleEvent(event);
-      } else if (event.type != SDL_TEXTINPUT && event.type != SDL_TEXTEDITING) {
-        HandleEvent(event);
-      }
+    if (const std::optional<SDL_Event> event = NextEvent(NextWake(until, now))) {
+      if (event->type == SDL_MOUSEBUTTONDOWN) return;
+      if (event->type == SDL_KEYDOWN && EndsEndScreen(event->key)) return;
+      // The game has ended: its keys and text go nowhere; the window's own keys still work.
+      if (event->type != SDL_TEXTINPUT && event->type != SDL_TEXTEDITING) HandleEvent(*event);
     }
     if (quit_seen_ || host::StopRequested()) return;
     DrawIfDue(draw_, Clock::now(), Clock::duration::max(), CursorShown(Clock::now()));
@@ -323,19 +307,24 @@ void WindowHost::DrainEvents() {
   FlushHeldKey(input_);
 }
 
-void WindowHost::WaitForEvent(std::optional<Clock::time_point> wake) {
+std::optional<SDL_Event> WindowHost::NextEvent(std::optional<Clock::time_point> wake) {
   SDL_Event event;
-  if (!wake) {
-    if (SDL_WaitEvent(&event) == 1) HandleEvent(event);
-    return;
+  int timeout_ms = -1;
+  if (wake) {
+    const Clock::duration timeout = *wake - Clock::now();
+    // SDL counts whole milliseconds: a shorter wait is slept here.
+    if (timeout < 1ms) {
+      std::this_thread::sleep_for(timeout);
+      return std::nullopt;
+    }
+    timeout_ms = int(std::min<int64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(timeout).count(), INT32_MAX));
   }
-  const Clock::duration timeout = *wake - Clock::now();
-  if (timeout < 1ms) {
-    std::this_thread::sleep_for(timeout);
-    return;
-  }
-  const auto timeout_ms = int(std::chrono::duration_cast<std::chrono::milliseconds>(timeout).count());
-  if (SDL_WaitEventTimeout(&event, timeout_ms) == 1) HandleEvent(event);
+  if (SDL_WaitEventTimeout(&event, timeout_ms) != 1) return std::nullopt;
+  return event;
+}
+
+void WindowHost::WaitForEvent(std::optional<Clock::time_point> wake) {
+  if (const std::optional<SDL_Event> event = NextEvent(wake)) HandleEvent(*event);
 }
 
 std::optional<Clock::time_point> WindowHost::NextWake(std::optional<Clock::time_point> wake,

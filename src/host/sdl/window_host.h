@@ -2,10 +2,13 @@
 // it is not run headless, and installs it as the host.
 //
 // Mode 13h shows at 4:3 as a monitor showed it, text mode as 80 x 25 cells with a blinking
-// cursor; the picture is the largest that fits the window, sharp pixels, black around it.
-// Alt+Enter switches between the window and the desktop's full screen; F12 writes a PNG of
-// the display into screenshot_directory. Closing the window, SIGINT and SIGTERM end the
-// program with 255 at the next host call; Ctrl+Break and Ctrl+C raise the PC's break.
+// cursor, crisp at whole multiples; the picture is the largest that fits the window, sharp
+// pixels, black around it. Alt+Enter switches between the window and the desktop's full
+// screen; F12 writes a PNG of the picture as shown into screenshot_directory; Pause stops
+// the game until the next key, which the game does not get. Closing the window, SIGINT and
+// SIGTERM end the program with 255 at the next host call; Ctrl+Break and Ctrl+C raise the
+// PC's break. Once the game has ended, the program may ask for the end screen
+// (Host::ShowEndScreen): the last screen stays until a key, a click or the window's closing.
 //
 // With the environment variable WYRMBIT_REPORT_FIRST_FRAME set (to anything but empty), the
 // first text-mode frame shown prints "wyrmbit: first frame at steady clock N ns" to standard

@@ -91,6 +91,11 @@ WindowKey TakeKeyDown(InputState& input, const SDL_KeyboardEvent& key) {
   return WindowKey::None;
 }
 
+bool EndsEndScreen(const SDL_KeyboardEvent& key) {
+  const KeyAction action = TranslateKeyDown(key.keysym.sym, key.keysym.scancode, key.keysym.mod).action;
+  return action != KeyAction::ToggleFullscreen && action != KeyAction::Screenshot && !IsModifier(key.keysym.sym);
+}
+
 void TakeText(InputState& input, const char* utf8) {
   input.held_key.reset();  // the key that was held back made this text
   if (std::exchange(input.swallow_text, false)) return;

@@ -44,6 +44,9 @@ void EndSleep(InputState& input);
 // Called for each SDL_TEXTINPUT, and for each SDL_KEYDOWN after FlushHeldKey.
 void TakeText(InputState& input, const char* utf8);
 WindowKey TakeKeyDown(InputState& input, const SDL_KeyboardEvent& key);
+// Called for each SDL_KEYDOWN on the end screen: any key but a modifier and the window's own
+// ends it.
+bool EndsEndScreen(const SDL_KeyboardEvent& key);
 // Called for every event but text and after each batch of events: a held key-down that no
 // text followed is a key of its own.
 void FlushHeldKey(InputState& input);
