@@ -173,9 +173,10 @@ bool EnsureFrame(DrawState& draw, int width, int height) {
   return true;
 }
 
-void Show(DrawState& draw) {
+// Copies the frame to the window, all of it or only part, and presents it.
+void Show(DrawState& draw, const SDL_Rect* part) {
   draw.recompose = false;
-  SDL_RenderCopy(draw.renderer, draw.frame.get(), nullptr, nullptr);
+  SDL_RenderCopy(draw.renderer, draw.frame.get(), part, part);
   SDL_RenderPresent(draw.renderer);
 }
 
@@ -202,8 +203,8 @@ bool Paint(DrawState& draw, bool cursor_shown) {
   }
   const Region changed = text ? TextChanges(draw, cursor_shown, whole) : GraphicsChanges(shown, whole);
   if (changed.Empty() && !draw.recompose) return false;
+  const SDL_Rect rect = whole ? SDL_Rect{0, 0, width, height} : ReachedPixels(layout, changed, width, height);
   if (!changed.Empty()) {
-    const SDL_Rect rect = whole ? SDL_Rect{0, 0, width, height} : ReachedPixels(layout, changed, width, height);
     void* pixels = nullptr;
     int pitch = 0;
     if (rect.w > 0 && rect.h > 0) {
@@ -219,7 +220,8 @@ bool Paint(DrawState& draw, bool cursor_shown) {
       SDL_UnlockTexture(draw.frame.get());
     }
   }
-  Show(draw);
+  const bool part = draw.frame_kept && !whole && !draw.recompose && !changed.Empty();
+  Show(draw, part ? &rect : nullptr);
   return true;
 }
 

@@ -43,6 +43,10 @@ struct DrawState {
   int frame_width = 0;
   int frame_height = 0;
   SdlPtr<SDL_PixelFormat> pixel_format;
+  // The renderer keeps the frame it last showed (SDL's software renderer, a software
+  // rasteriser behind OpenGL): a change is then copied alone, not the whole window. A
+  // graphics card's buffers hold nothing certain after a present.
+  bool frame_kept = false;
   ShownFrame shown;
   std::vector<uint8_t> text_indices;  // the text screen as colour indices, kept between frames
 

@@ -63,6 +63,11 @@ bool SoftwareRasteriser(SDL_Renderer* renderer) {
   return false;
 }
 
+bool SoftwareRenderer(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+}
+
 // A software rasteriser behind OpenGL (llvmpipe, softpipe, SwiftShader) starts and presents
 // slower than SDL's own software renderer, which the window then takes instead, unless
 // SDL_RENDER_DRIVER names a renderer.
@@ -143,6 +148,8 @@ bool WindowHost::Create(std::string& error) {
     return false;
   }
   draw_.renderer = renderer_.get();
+  // Both keep the frame they showed, as the buffers of a graphics card need not.
+  draw_.frame_kept = SoftwareRenderer(renderer_.get()) || SoftwareRasteriser(renderer_.get());
 
   // Frames come at the game's pace; drawing more often than the display shows them is waste.
   SDL_DisplayMode mode{};
