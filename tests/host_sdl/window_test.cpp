@@ -363,6 +363,37 @@ TEST_F(WindowTest, PauseStopsTheClockUntilAKeyThatTheGameNeverGets) {
   EXPECT_STREQ(SDL_GetWindowTitle(window->Window()), "wyrmbit");
 }
 
+TEST_F(WindowTest, LosingTheFocusPausesAndSaysSo) {
+  Open();
+  SDL_Event focus{};
+  focus.type = SDL_WINDOWEVENT;
+  focus.window.windowID = SDL_GetWindowID(window->Window());
+  focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  SDL_PushEvent(&focus);
+  window->PollInput();
+  EXPECT_STREQ(SDL_GetWindowTitle(window->Window()), "wyrmbit \u2014 Paused");
+  focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+  SDL_PushEvent(&focus);
+  window->PollInput();
+  EXPECT_STREQ(SDL_GetWindowTitle(window->Window()), "wyrmbit");
+}
+
+// The end screen keeps the window, saying how the game ended, until a key that is not a
+// modifier nor the window's own.
+TEST_F(WindowTest, TheEndScreenSaysHowTheGameEndedAndGoesWithAKey) {
+  Open();
+  PushKey(SDLK_LSHIFT);
+  PushKey(SDLK_q);
+  window->ShowEndScreen({"ended: File error!", false});
+  EXPECT_STREQ(SDL_GetWindowTitle(window->Window()), "wyrmbit \u2014 ended: File error!");
+  EXPECT_EQ(SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYDOWN), 0) << "went before the key";
+
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+  window->ShowEndScreen({"ended with code 106", false});  // closing the window ends it too
+}
+
 // Closing the window ends the program with 255 from whichever call sees it.
 TEST_F(WindowTest, ClosingTheWindowEndsTheProgramWith255) {
   const auto expect_end = [this](const char* what, auto call) {
