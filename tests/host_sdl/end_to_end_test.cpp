@@ -142,6 +142,15 @@ TEST(WindowEndToEndTest, AGameRunsIntoTheWallAndShowsGameOver) {
   for (size_t at = 60 * 320; at < 64000; ++at) ASSERT_EQ(uint8_t(video[at]), expected[at]) << "offset " << at;
 }
 
+// Shell lines that wait (20 s at most) for a window whose name matches pattern and keep its id
+// in variable; without one the script stops the game and exits with code.
+std::string WaitForWindowNamed(const std::string& pattern, const std::string& variable, int code) {
+  return variable + "=''; for i in $(seq 1 100); do " + variable + "=$(xdotool search --name " + Quoted(pattern) +
+         " 2>/dev/null | head -n 1); [ -n \"$" + variable + "\" ] && break; sleep 0.2; done\n[ -n \"$" +
+         variable + "\" ] || { kill $pid; echo 'no window named " + pattern + "' >&2; exit " + std::to_string(code) +
+         "; }\n";
+}
+
 // The end screen keeps the window until a key: the title bar says how the game ended, and
 // the process ends with the game's exit code only once the key has come.
 TEST(WindowEndToEndTest, TheEndScreenWaitsForAKeyAndEndsWithTheGamesCode) {
@@ -167,19 +176,11 @@ TEST(WindowEndToEndTest, TheEndScreenWaitsForAKeyAndEndsWithTheGamesCode) {
         "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 "
         "env -u SDL_VIDEODRIVER " + Quoted(WYRMBIT_BINARY) + " --data " + Quoted(data.path().string()) +
         " >/dev/null 2>" + Quoted((work.path() / "err").string()) + " &\n"
-        "pid=$!\n"
-        "win=''; for i in $(seq 1 100); do\n"
-        "  win=$(xdotool search --name '^wyrmbit$' 2>/dev/null | head -n 1)\n"
-        "  [ -n \"$win\" ] && break; sleep 0.2\n"
-        "done\n"
-        "[ -n \"$win\" ] || { kill $pid; echo 'no window' >&2; exit 90; }\n"
+        "pid=$!\n" +
+        WaitForWindowNamed("^wyrmbit$", "win", 90) +
         "timeout 10 xdotool windowfocus --sync $win\n"
-        "sleep 0.5; xdotool key " + std::string(c.keys) + "\n"
-        "ended=''; for i in $(seq 1 50); do\n"
-        "  ended=$(xdotool search --name " + Quoted(c.title) + " 2>/dev/null | head -n 1)\n"
-        "  [ -n \"$ended\" ] && break; sleep 0.2\n"
-        "done\n"
-        "[ -n \"$ended\" ] || { kill $pid; echo 'no end screen' >&2; exit 91; }\n"
+        "sleep 0.5; xdotool key " + std::string(c.keys) + "\n" +
+        WaitForWindowNamed(c.title, "ended", 91) +
         "sleep 1; kill -0 $pid || { echo 'ended before the key' >&2; exit 92; }\n"
         "xdotool key space\n"
         "wait $pid\n"

@@ -418,6 +418,16 @@ TEST_F(WindowTest, ClosingTheWindowEndsTheProgramWith255) {
   expect_end("a frame", [this] { window->Present(); });
 }
 
+// In a death test's child: the process ends with the code the key wait ends the program with.
+[[noreturn]] void ExitAsTheKeyWaitEnds(WindowHost& window) {
+  try {
+    window.WaitForInput();
+  } catch (const pc::ProcessEnd& end) {
+    std::_Exit(end.code);
+  }
+  std::_Exit(0);
+}
+
 TEST_F(WindowTest, ASignalToStopEndsTheProgramWith255) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   // In a child: the stop request cannot be taken back in this process.
@@ -425,12 +435,7 @@ TEST_F(WindowTest, ASignalToStopEndsTheProgramWith255) {
       {
         Open();
         host::RequestStop();
-        try {
-          window->WaitForInput();
-        } catch (const pc::ProcessEnd& end) {
-          std::_Exit(end.code);
-        }
-        std::_Exit(0);
+        ExitAsTheKeyWaitEnds(*window);
       },
       ::testing::ExitedWithCode(255), "");
 }
@@ -450,12 +455,7 @@ TEST_F(WindowTest, AStopAskedForDuringAKeyWaitEndsItAtOnce) {
               return 0;
             },
             nullptr);
-        try {
-          window->WaitForInput();
-        } catch (const pc::ProcessEnd& end) {
-          std::_Exit(end.code);
-        }
-        std::_Exit(0);
+        ExitAsTheKeyWaitEnds(*window);
       },
       ::testing::ExitedWithCode(255), "");
 }
