@@ -148,7 +148,7 @@ int Run(const Options& options) {
   app::DataDirectory data = app::PrepareDataDirectory(options.data);
   if (!data.error.empty()) {
     Report(data.error);
-    return 2;
+    return data.failure_code;
   }
   // The game runs inside the data directory; paths given relative to where we started
   // must keep meaning what they meant.

@@ -11,14 +11,9 @@ namespace {
 
 constexpr std::string_view Key = "k3ywyrm0bit";  // 11 characters, as the game's
 
-// The bytes XORed with the stream L, c1, ..., cL, c1, ...
-std::string Toggled(const std::string& bytes, std::string_view key) {
-  std::string out = bytes;
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    const uint8_t with = i == 0 ? uint8_t(key.size()) : uint8_t(key[(i - 1) % key.size()]);
-    out[i] = char(uint8_t(out[i]) ^ with);
-  }
-  return out;
+std::string Toggled(std::string bytes, std::string_view key) {
+  files::ToggleBytes(bytes, key);
+  return bytes;
 }
 
 std::string Noise(std::size_t size) {
@@ -29,6 +24,19 @@ std::string Noise(std::size_t size) {
     byte = char(state >> 24);
   }
   return bytes;
+}
+
+TEST(KeyStream, IsTheLengthThenTheKeyRoundAndRoundFromAnyPosition) {
+  std::string zeros(8, '\0');
+  files::ToggleBytes(zeros, "abc");
+  EXPECT_EQ(zeros, std::string("\x03" "abcabca"));
+  // A block that starts part-way through a file goes on with the stream there.
+  std::string block(4, '\0');
+  files::ToggleBytes(block, "abc", 5);
+  EXPECT_EQ(block, "bcab");
+  std::string untouched = "same";
+  files::ToggleBytes(untouched, "");
+  EXPECT_EQ(untouched, "same");
 }
 
 using Scrambler = FilesTest;

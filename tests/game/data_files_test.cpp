@@ -16,12 +16,9 @@ namespace {
 
 std::vector<uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
 
-// The file as the scrambler leaves it: XORed with the key's length, then its characters.
+// The file as the scrambler leaves it.
 std::string Toggled(std::string text) {
-  const std::string_view key = files::ScrambleKey();
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    text[i] = char(uint8_t(text[i]) ^ (i == 0 ? uint8_t(key.size()) : uint8_t(key[(i - 1) % key.size()])));
-  }
+  files::ToggleBytes(text, files::ScrambleKey());
   return text;
 }
 
