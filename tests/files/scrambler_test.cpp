@@ -108,6 +108,38 @@ TEST_F(Scrambler, FailuresLeaveTheOriginalAsItWas) {
   }
 }
 
+TEST_F(Scrambler, AFailureSaysWhyAndLeavesNoWorkFile) {
+  const std::string plain = Noise(5000);
+  struct Case {
+    const char* name;
+    void (*arrange)();
+    uint16_t code;
+  };
+  const Case cases[] = {
+      {"a full disk", [] { pc::dos::SetDiskSpaceLimit(3000); }, 101},
+      {"a read fault in the second block", [] { pc::dos::InjectFault(pc::dos::Fault::Read, 30, 1); }, 30},
+      {"a write fault", [] { pc::dos::InjectFault(pc::dos::Fault::Write, 29); }, 29},
+      {"a failed close of the work file", [] { pc::dos::InjectFault(pc::dos::Fault::Close, 29, 1); }, 29},
+      {"a failed rename", [] { pc::dos::InjectFault(pc::dos::Fault::Replace, 5); }, 5},
+      {"no heap for the block", [] { pc::ResetHeap(1024); }, 203},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    pc::dos::ResetDos();
+    pc::dos::SetCurrentDirectory(dir.path());
+    pc::ResetHeap();
+    dir.Write("WYRMBIT.DAT", plain);
+    c.arrange();
+    EXPECT_FALSE(files::ScrambleFile("WYRMBIT.DAT", Key));
+    EXPECT_EQ(files::ScrambleFailure(), c.code);
+    EXPECT_EQ(dir.Read("WYRMBIT.DAT"), plain);
+    EXPECT_EQ(Entries(), std::vector<std::string>{"WYRMBIT.DAT"});
+  }
+  pc::ResetHeap();
+  EXPECT_TRUE(files::ScrambleFile("WYRMBIT.DAT", Key));
+  EXPECT_EQ(files::ScrambleFailure(), 0);
+}
+
 TEST_F(Scrambler, KeepsTheNameAsItIsOnDisk) {
   dir.Write("scores.dat", "abc");
   EXPECT_TRUE(files::ScrambleFile("SCORES.DAT", Key));
