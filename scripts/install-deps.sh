@@ -7,6 +7,9 @@ packages=(g++ cmake make pkg-config libsdl2-dev libpng-dev libgtest-dev libsdl2-
 if [ "${WYRMBIT_DEPS_FOR:-}" = test ]; then
   packages+=(imagemagick xvfb xauth xdotool)
 fi
+if [ "${WYRMBIT_DEPS_FOR:-}" = fuzz ]; then
+  packages+=(clang-14 libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
