@@ -114,8 +114,11 @@ struct PendingFault {
 };
 std::array<std::optional<PendingFault>, size_t(Fault::Count)> faults;
 
+CallWatcher watcher = nullptr;
+
 // True when a fault was injected for this call and its turn has come.
 bool Injected(Fault call, uint16_t& code) {
+  if (watcher != nullptr) watcher(call);
   auto& pending = faults[size_t(call)];
   if (!pending) return false;
   if (pending->skip > 0) {
@@ -636,6 +639,8 @@ const fs::path& CurrentDirectory() {
 }
 
 void SetDiskSpaceLimit(std::uintmax_t bytes) { space_left = bytes; }
+
+void WatchCalls(CallWatcher watching) { watcher = watching; }
 
 void InjectFault(Fault call, uint16_t code, unsigned skip) { faults[size_t(call)] = PendingFault{code, skip}; }
 

@@ -100,6 +100,10 @@ void SetDiskSpaceLimit(std::uintmax_t bytes);
 // that kind after `skip` more of them fail with code, once; ResetDos forgets it.
 enum class Fault : uint8_t { Open, Create, Read, Write, Close, Seek, Commit, Replace, Delete, Count };
 void InjectFault(Fault call, uint16_t code, unsigned skip = 0);
+// Tests only: called before each of those calls with its kind (the kill test counts them to
+// end the process at a chosen one). ResetDos keeps it.
+using CallWatcher = void (*)(Fault call);
+void WatchCalls(CallWatcher watcher);
 
 // Closes every open handle (the end of the process does this).
 void CloseAll();
