@@ -109,13 +109,16 @@ DataDirectory Refused(fs::path path, FillResult failure) {
   return data;
 }
 
+// The lock of the directory this process plays in, held until the process ends.
+DataLock processLock;
+
 // The lock first, then the leftovers: only the game that holds the lock may take another
 // run's work files for leftovers.
 DataDirectory Claim(fs::path path) {
   DataDirectory data;
   data.path = std::move(path);
   std::string error;
-  switch (data.lock.Take(data.path, error)) {
+  switch (processLock.Take(data.path, error)) {
     case DataLock::Outcome::Taken: break;
     case DataLock::Outcome::InUse: return Refused(data.path, {error, ExitDataInUse});
     case DataLock::Outcome::Failed: return Refused(data.path, {error, pc::dos::error::AccessDenied});

@@ -1,8 +1,9 @@
 // Where the game plays: the directory named by --data, else the player's own data
 // directory ($XDG_DATA_HOME/wyrmbit, else ~/.local/share/wyrmbit), which is filled from
-// the shipped data on the first start and never overwritten afterwards. Called once by
-// main before the game starts; the directory comes back locked for this game alone, with
-// what a killed run left behind (work files, half copies) removed.
+// the shipped data on the first start and never overwritten afterwards. main prepares it
+// once, after the command line and before the game starts; it comes back locked for this
+// process alone until it ends, with what a killed run left behind (work files, half
+// copies) removed.
 #pragma once
 
 #include <filesystem>
@@ -20,7 +21,6 @@ struct DataDirectory {
   std::filesystem::path path;
   std::string error;     // empty on success, else a one-line reason
   int failure_code = 0;  // with an error: the exit code (a DOS error code, or ExitDataInUse)
-  DataLock lock;         // held while this lives
 };
 
 DataDirectory PrepareDataDirectory(const std::optional<std::filesystem::path>& requested);

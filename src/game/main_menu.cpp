@@ -2,7 +2,6 @@
 
 #include "files/scrambler.h"
 #include "game/data_files.h"
-#include "game/screens.h"
 #include "play/play_state.h"
 #include "runtime/console.h"
 #include "runtime/keyboard.h"
@@ -11,12 +10,13 @@
 #include "scores/scenes.h"
 #include "video/frame_buffer.h"
 #include "video/pcx.h"
+#include "video/screens.h"
 
 namespace game {
 namespace {
 
 [[noreturn]] void Quit() {
-  video::SetVideoMode(0x03);
+  video::SetVideoMode(video::TextMode);
   // A file that cannot be scrambled stays plain and whole (the next start takes it as it
   // is); the end says which, with its DOS code, rather than 0.
   uint16_t failure = 0;
@@ -38,7 +38,7 @@ namespace {
 
 void RunMainMenu() {
   video::ClearScreen();
-  ShowMenuPicture();
+  video::ShowMenuPicture();
   // The picture is not drawn again here: the scene menu and the score table put it back
   // themselves before they return.
   do {

@@ -36,7 +36,8 @@ void StopWithFailure(uint16_t code, uint16_t location, std::string message) {
 
 std::string DataFileFailure(uint16_t code, std::string_view fileName, std::string_view step) {
   const std::string path = (pc::dos::CurrentDirectory() / std::string(fileName)).string();
-  return path + ": " + std::string(step) + ": " + Reason(code) + " (DOS error " + std::to_string(code) + ")";
+  // The program's one form of message, "wyrmbit: WHAT: WHY", printed as it stands.
+  return "wyrmbit: " + path + ": " + std::string(step) + ": " + Reason(code) + " (DOS error " + std::to_string(code) + ")";
 }
 
 void StopForDataFile(uint16_t code, std::string_view fileName, std::string_view step) {

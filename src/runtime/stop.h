@@ -22,7 +22,8 @@ namespace runtime {
 // full disk, 5 a file or directory that may not be written).
 [[noreturn]] void StopForDataFile(uint16_t code, std::string_view fileName, std::string_view step);
 
-// The line StopForDataFile prints, without stopping: "DIR/NAME: STEP: REASON (DOS error N)".
+// The line StopForDataFile prints, without stopping:
+// "wyrmbit: DIR/NAME: STEP: REASON (DOS error N)".
 std::string DataFileFailure(uint16_t code, std::string_view fileName, std::string_view step);
 
 }  // namespace runtime

@@ -3,7 +3,6 @@
 #include <string_view>
 
 #include "files/data_file_names.h"
-#include "game/screens.h"
 #include "pc/process.h"
 #include "runtime/file_steps.h"
 #include "runtime/keyboard.h"
@@ -12,6 +11,7 @@
 #include "runtime/text_file.h"
 #include "video/frame_buffer.h"
 #include "video/rom_font.h"
+#include "video/screens.h"
 
 namespace scores {
 
@@ -61,7 +61,7 @@ void ShowHighScores() {
   }
   runtime::CloseTextFile(file);
   runtime::WaitKey();
-  game::ShowMenuPicture();
+  video::ShowMenuPicture();
 }
 
 void SaveHighScores() {

@@ -67,7 +67,7 @@ int Play(const fs::path& dir, const std::string& keys, unsigned long long n) {
   pc::console::SetEchoToStdout(false);
   pc::dos::SetCurrentDirectory(dir);
   if (::chdir(dir.c_str()) != 0) return 2;
-  host::headless::HeadlessHost host(host::headless::ParseKeyScript(keys), {});
+  host::headless::HeadlessHost host(keys, {});
   host::Install(&host);
   killAt = n;
   pc::dos::WatchCalls(Count);
