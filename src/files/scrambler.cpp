@@ -20,8 +20,9 @@ constexpr uint16_t NoHeapRoom = 203;
 
 uint16_t lastFailure = 0;
 
+// code is never 0: each comes from a failed call's lastError, or is one of our own.
 bool Failed(uint16_t code) {
-  lastFailure = code != 0 ? code : pc::dos::error::AccessDenied;
+  lastFailure = code;
   return false;
 }
 
@@ -73,18 +74,18 @@ bool ScrambleFile(std::string_view fileName, std::string_view key) {
   lastFailure = 0;
   key = key.substr(0, LongestKey);
   // The stream needs at least one character after the length.
-  if (key.empty()) return Failed(pc::dos::error::InvalidFunction);
+  if (key.empty()) return Failed(error::InvalidFunction);
   bool result = false;
   DosFile file;
   file.name.Assign(fileName);
   const std::string workName = WorkFileName(file.name.View());
-  if (workName.size() > file.name.capacity) return Failed(pc::dos::error::PathNotFound);
+  if (workName.size() > file.name.capacity) return Failed(error::PathNotFound);
   DosFile work;
   work.name.Assign(workName);
 
   uint8_t* const block = runtime::AllocateBlock(BlockSize);
   if (block == nullptr) return Failed(NoHeapRoom);
-  DosOpen(file, pc::dos::ReadWriteDenyAll);
+  DosOpen(file, ReadWriteDenyAll);
   if (file.lastError != 0) {
     runtime::FreeBlock(block, BlockSize);
     return Failed(file.lastError);
@@ -121,7 +122,7 @@ bool ScrambleFile(std::string_view fileName, std::string_view key) {
   // came from a failed position query would otherwise cut the original short.
   if (result && (DosSeekEnd(file) != done || file.lastError != 0)) {
     result = false;
-    failure = file.lastError != 0 ? file.lastError : pc::dos::error::SeekError;
+    failure = file.lastError != 0 ? file.lastError : error::SeekError;
   }
 
   runtime::FreeBlock(block, BlockSize);
@@ -134,7 +135,7 @@ bool ScrambleFile(std::string_view fileName, std::string_view key) {
   }
   if (result && !PutInPlace(work.name.View(), file.name.View())) {
     result = false;
-    failure = pc::dos::GetExtendedError().code;
+    failure = runtime::DosFailureCode(error::AccessDenied);
   }
   if (!result) {
     pc::dos::Delete(work.name.View());

@@ -7,7 +7,6 @@
 #include "files/dos_file.h"
 #include "files/scrambler.h"
 #include "game/main_menu.h"
-#include "pc/dos.h"
 #include "runtime/stop.h"
 #include "runtime/text_line.h"
 #include "scores/scenes.h"
@@ -70,9 +69,9 @@ std::optional<std::vector<uint8_t>> ReadStart(std::string_view fileName, std::si
   error = 0;
   files::DosFile file;
   file.name.Assign(fileName);
-  files::DosOpen(file, pc::dos::OpenRead);
+  files::DosOpen(file, files::OpenRead);
   if (file.lastError != 0) {
-    if (file.lastError != pc::dos::error::FileNotFound) error = file.lastError;
+    if (file.lastError != files::error::FileNotFound) error = file.lastError;
     return std::nullopt;
   }
   std::vector<uint8_t> bytes;

@@ -1,5 +1,6 @@
-// What the runtime's own services share and nothing outside them uses: the break check of
-// the key waits and the console output, and the locations that a failure report names.
+// What the runtime's own services share: the break check of the key waits and the console
+// output, the locations that a failure report names, the failure numbers and the DOS code
+// of a failed call (which the scrambler reports too).
 #pragma once
 
 #include <cstdint>
