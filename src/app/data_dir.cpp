@@ -193,7 +193,9 @@ FillResult RemoveLeftovers(const fs::path& directory, const DirectoryLister& lis
 DataDirectory PrepareDataDirectory(const std::optional<std::filesystem::path>& requested) {
   std::error_code error;
   if (requested) {
-    if (!fs::is_directory(*requested, error)) {
+    const bool directory = fs::is_directory(*requested, error);
+    if (error && error != std::errc::no_such_file_or_directory) return Refused(*requested, Failure("cannot look at the data directory " + requested->string(), error));
+    if (!directory) {
       return Refused(*requested, {"data directory " + requested->string() + " does not exist",
                                   pc::dos::error::PathNotFound});
     }

@@ -434,12 +434,17 @@ ReplayDirectory::ReplayDirectory(const fs::path& data, const Header& header, std
     return;
   }
   path_ = pattern;
+  // Every step with its error code: a directory that cannot be read is the replay's
+  // refusal, not an internal error.
   std::error_code failure;
-  for (const auto& entry : fs::directory_iterator(data, failure)) {
-    if (!entry.is_regular_file()) continue;
-    const std::string name = entry.path().filename().string();
-    if (Upper(name) == files::ScoreFileName) continue;
-    fs::copy_file(entry.path(), path_ / name, failure);
+  fs::directory_iterator it(data, failure);
+  for (fs::directory_iterator end; !failure && it != end; it.increment(failure)) {
+    const fs::path from = it->path();
+    const bool regular = it->is_regular_file(failure);
+    if (failure) break;
+    const std::string name = from.filename().string();
+    if (!regular || Upper(name) == files::ScoreFileName) continue;
+    fs::copy_file(from, path_ / name, failure);
     if (failure) break;
   }
   if (failure) {

@@ -14,7 +14,7 @@ std::string Reason(uint16_t code) {
   using namespace pc::dos::error;
   switch (code) {
     case failure::DiskFull: return "no room left on the disk";
-    case AccessDenied: return "access denied: the file or its directory may not be written, or it is not a file";
+    case AccessDenied: return "access denied (a read-only file or directory, or not a regular file)";
     case FileNotFound: return "file not found";
     case PathNotFound: return "path not found";
     case TooManyOpenFiles: return "too many open files";
