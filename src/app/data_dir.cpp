@@ -1,11 +1,13 @@
 #include "app/data_dir.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <string_view>
 #include <system_error>
@@ -85,6 +87,20 @@ std::string PlayerDirectory(fs::path& dir) {
   return "neither XDG_DATA_HOME nor HOME is set: give a data directory with --data DIR";
 }
 
+// Gives from the name to only while no file has it: a hard link fails when to exists. A
+// file system without hard links gets a rename after a look (under the lock, no other game
+// can make the file meanwhile).
+bool TakeFreeName(const fs::path& from, const fs::path& to) {
+  if (::link(from.c_str(), to.c_str()) == 0) return true;
+  if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS) return false;
+  struct stat info {};
+  if (::lstat(to.c_str(), &info) == 0) {
+    errno = EEXIST;
+    return false;
+  }
+  return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
 // Copies one file through a temporary name, so that an interrupted copy never leaves a
 // half file that later starts would keep; the copy is on the disk before it takes its name,
 // and it takes it only if the name is still free.
@@ -94,7 +110,7 @@ FillResult CopyMissing(const fs::path& from, const fs::path& to) {
   std::error_code error;
   fs::copy_file(from, temporary, fs::copy_options::overwrite_existing, error);
   if (!error && !SyncToDisk(temporary)) error = std::error_code(errno, std::generic_category());
-  if (!error && ::link(temporary.c_str(), to.c_str()) != 0) error = std::error_code(errno, std::generic_category());
+  if (!error && !TakeFreeName(temporary, to)) error = std::error_code(errno, std::generic_category());
   std::error_code ignored;
   fs::remove(temporary, ignored);
   if (!error && !SyncToDisk(to)) error = std::error_code(errno, std::generic_category());
