@@ -428,9 +428,11 @@ Recording ParseRecording(std::string_view text) {
 // ---- the scratch copy ----
 
 ReplayDirectory::ReplayDirectory(const fs::path& data, const Header& header, std::string& error) {
-  std::string pattern = (fs::temp_directory_path() / "wyrmbit-replay-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) {
-    error = "cannot make a scratch directory for the replay in " + fs::temp_directory_path().string();
+  std::error_code noTemporary;
+  const fs::path temporary = fs::temp_directory_path(noTemporary);
+  std::string pattern = (temporary / "wyrmbit-replay-XXXXXX").string();
+  if (noTemporary || ::mkdtemp(pattern.data()) == nullptr) {
+    error = "cannot make a scratch directory for the replay in " + temporary.string();
     return;
   }
   path_ = pattern;
