@@ -575,6 +575,7 @@ bool Rename(std::string_view from, std::string_view to) {
 
 // Flushes a file's bytes to the disk, by its path: the file's handles are closed by now.
 bool SyncPath(const fs::path& path, int flags) {
+  if (uint16_t ignored = 0; Injected(Fault::Sync, ignored)) return false;
   UniqueFd fd(::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK));
   if (!fd.valid()) return false;
   // A file system that cannot sync (EINVAL) keeps nothing back to lose.

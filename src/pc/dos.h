@@ -97,8 +97,9 @@ const std::filesystem::path& CurrentDirectory();
 void SetDiskSpaceLimit(std::uintmax_t bytes);
 
 // Tests only: the calls a faulty disk or system can fail. InjectFault makes the call of
-// that kind after `skip` more of them fail with code, once; ResetDos forgets it.
-enum class Fault : uint8_t { Open, Create, Read, Write, Close, Seek, Commit, Replace, Delete, Count };
+// that kind after `skip` more of them fail with code, once (Sync: Replace's flush of a file
+// or its directory, which fails as a write fault); ResetDos forgets it.
+enum class Fault : uint8_t { Open, Create, Read, Write, Close, Seek, Commit, Replace, Sync, Delete, Count };
 void InjectFault(Fault call, uint16_t code, unsigned skip = 0);
 // Tests only: called before each of those calls with its kind (the kill test counts them to
 // end the process at a chosen one). ResetDos keeps it.
