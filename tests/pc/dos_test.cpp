@@ -305,7 +305,7 @@ TEST_F(DosTest, ReplacePutsANewFileOverTheOldInOneStep) {
 TEST_F(DosTest, AReplaceWhoseNewFileCannotReachTheDiskLeavesTheOldOne) {
   dir.Write("SCORES.DAT", "old table");
   dir.Write("SCORES.NEW", "new table");
-  InjectFault(Fault::Sync, WriteFault);
+  InjectFault(Fault::Sync, error::WriteFault);
   EXPECT_FALSE(Replace("SCORES.NEW", "SCORES.DAT"));
   EXPECT_EQ(ErrorCode(), 29);
   EXPECT_EQ(Contents("SCORES.DAT"), "old table");
