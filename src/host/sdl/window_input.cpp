@@ -25,6 +25,12 @@ void RaiseBreak(InputState& input) {
   }
 }
 
+// A key of the player's: neither a modifier nor one of the window's own.
+bool PlayersKey(KeyAction action, SDL_Keycode sym) {
+  return action != KeyAction::ToggleFullscreen && action != KeyAction::Screenshot && action != KeyAction::Pause &&
+         !IsModifier(sym);
+}
+
 }  // namespace
 
 void BeginSleep(InputState& input) {
@@ -55,9 +61,7 @@ bool IsModifier(SDL_Keycode sym) {
 WindowKey TakeKeyDown(InputState& input, const SDL_KeyboardEvent& key) {
   input.swallow_text = false;
   const KeyTranslation translation = TranslateKeyDown(key.keysym.sym, key.keysym.scancode, key.keysym.mod);
-  if (input.paused && translation.action != KeyAction::ToggleFullscreen &&
-      translation.action != KeyAction::Screenshot && translation.action != KeyAction::Pause &&
-      !IsModifier(key.keysym.sym)) {
+  if (input.paused && PlayersKey(translation.action, key.keysym.sym)) {
     input.paused = false;
     if (translation.action == KeyAction::Break) {
       RaiseBreak(input);
@@ -92,8 +96,7 @@ WindowKey TakeKeyDown(InputState& input, const SDL_KeyboardEvent& key) {
 }
 
 bool EndsEndScreen(const SDL_KeyboardEvent& key) {
-  const KeyAction action = TranslateKeyDown(key.keysym.sym, key.keysym.scancode, key.keysym.mod).action;
-  return action != KeyAction::ToggleFullscreen && action != KeyAction::Screenshot && !IsModifier(key.keysym.sym);
+  return PlayersKey(TranslateKeyDown(key.keysym.sym, key.keysym.scancode, key.keysym.mod).action, key.keysym.sym);
 }
 
 void TakeText(InputState& input, const char* utf8) {
