@@ -394,6 +394,24 @@ TEST_F(WindowTest, TheEndScreenSaysHowTheGameEndedAndGoesWithAKey) {
   window->ShowEndScreen({"ended with code 106", false});  // closing the window ends it too
 }
 
+// The window never gets smaller than a 4:3 picture of 320 x 240, before full screen or after.
+TEST_F(WindowTest, TheMinimumSizeHoldsAcrossFullscreen) {
+  Open();
+  const auto size = [this] {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window->Window(), &w, &h);
+    return std::pair{w, h};
+  };
+  SDL_SetWindowSize(window->Window(), 100, 100);
+  EXPECT_EQ(size(), (std::pair{320, 240}));
+  for (int toggle = 0; toggle < 2; ++toggle) {
+    PushKey(SDLK_RETURN, KMOD_LALT);
+    window->PollInput();
+  }
+  SDL_SetWindowSize(window->Window(), 200, 150);
+  EXPECT_EQ(size(), (std::pair{320, 240}));
+}
+
 // Closing the window ends the program with 255 from whichever call sees it.
 TEST_F(WindowTest, ClosingTheWindowEndsTheProgramWith255) {
   const auto expect_end = [this](const char* what, auto call) {
