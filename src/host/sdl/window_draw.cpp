@@ -1,7 +1,12 @@
 #include "host/sdl/window_draw.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
 #include <cstring>
 #include <span>
 
@@ -232,7 +237,60 @@ void ReportFirstFrame(DrawState& draw) {
   std::fprintf(stderr, "wyrmbit: first frame at steady clock %lld ns\n", static_cast<long long>(ns));
 }
 
+// Whether SDL_RENDER_DRIVER (the hint or the environment variable) leaves the renderer to us.
+bool RendererLeftToUs() {
+  const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  return !driver || !*driver;
+}
+
+// Without a render node to open (and without NVIDIA's own driver), Mesa's OpenGL can only be
+// its software rasteriser: no need to start OpenGL to find that out.
+bool NoGraphicsCard() {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (fs::exists("/dev/nvidiactl", ec)) return false;
+  for (const fs::directory_entry& entry : fs::directory_iterator("/dev/dri", ec)) {
+    if (entry.path().filename().string().starts_with("renderD") && ::access(entry.path().c_str(), R_OK | W_OK) == 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool SoftwareRasteriser(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || std::string_view(info.name).substr(0, 6) != "opengl") return false;
+  using GetString = const unsigned char* (*)(unsigned int);
+  const auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (!get_string) return false;
+  constexpr unsigned int GlRenderer = 0x1F01;
+  const unsigned char* name = get_string(GlRenderer);
+  if (!name) return false;
+  const std::string_view text(reinterpret_cast<const char*>(name));
+  for (std::string_view software : {"llvmpipe", "softpipe", "SwiftShader", "Software Rasterizer"}) {
+    if (text.find(software) != std::string_view::npos) return true;
+  }
+  return false;
+}
+
 }  // namespace
+
+SdlPtr<SDL_Renderer> CreateRenderer(SDL_Window* window) {
+  const bool ours = RendererLeftToUs();
+  SdlPtr<SDL_Renderer> renderer;
+  if (!ours || !NoGraphicsCard()) {
+    renderer.reset(SDL_CreateRenderer(window, -1, 0));
+    if (renderer && ours && SoftwareRasteriser(renderer.get())) renderer.reset();
+  }
+  if (!renderer) renderer.reset(SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE));
+  return renderer;
+}
+
+bool KeepsFrame(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
+  return (info.flags & SDL_RENDERER_SOFTWARE) || SoftwareRasteriser(renderer);
+}
 
 void Draw(DrawState& draw, bool cursor_shown) {
   draw.dirty = false;

@@ -59,6 +59,14 @@ struct DrawState {
   bool first_frame_reported = false;
 };
 
+// The window's renderer: the one SDL_RENDER_DRIVER names, else SDL's first choice, but SDL's
+// software renderer where OpenGL would be only a software rasteriser (llvmpipe, softpipe,
+// SwiftShader: a machine without a graphics card), as that starts and presents faster.
+SdlPtr<SDL_Renderer> CreateRenderer(SDL_Window* window);
+// Whether renderer keeps the frame it showed: SDL's software renderer and a software
+// rasteriser do; a graphics card's buffers hold nothing certain after a present.
+bool KeepsFrame(SDL_Renderer* renderer);
+
 // Draws the display state now; cursor_shown: the text cursor's blink phase.
 void Draw(DrawState& draw, bool cursor_shown);
 // Draws if a frame waits and there is time for it (time_left: until the game's next

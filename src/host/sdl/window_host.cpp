@@ -1,12 +1,7 @@
 #include "host/sdl/window_host.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
-#include <string_view>
-#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -26,61 +21,6 @@ using namespace std::chrono_literals;
 constexpr auto BriefEndScreen = 3s;
 
 bool TextShown() { return pc::vga::Mode() != pc::vga::GraphicsMode; }
-
-// Whether SDL_RENDER_DRIVER (the hint or the environment variable) leaves the renderer to us.
-bool RendererLeftToUs() {
-  const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-  return !driver || !*driver;
-}
-
-// Without a render node to open (and without NVIDIA's own driver), Mesa's OpenGL can only be
-// its software rasteriser: no need to start OpenGL to find that out.
-bool NoGraphicsCard() {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  if (fs::exists("/dev/nvidiactl", ec)) return false;
-  for (const fs::directory_entry& entry : fs::directory_iterator("/dev/dri", ec)) {
-    if (entry.path().filename().string().starts_with("renderD") && ::access(entry.path().c_str(), R_OK | W_OK) == 0) {
-      return false;
-    }
-  }
-  return true;
-}
-
-bool SoftwareRasteriser(SDL_Renderer* renderer) {
-  SDL_RendererInfo info{};
-  if (SDL_GetRendererInfo(renderer, &info) != 0 || std::string_view(info.name).substr(0, 6) != "opengl") return false;
-  using GetString = const unsigned char* (*)(unsigned int);
-  const auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-  if (!get_string) return false;
-  constexpr unsigned int GlRenderer = 0x1F01;
-  const unsigned char* name = get_string(GlRenderer);
-  if (!name) return false;
-  const std::string_view text(reinterpret_cast<const char*>(name));
-  for (std::string_view software : {"llvmpipe", "softpipe", "SwiftShader", "Software Rasterizer"}) {
-    if (text.find(software) != std::string_view::npos) return true;
-  }
-  return false;
-}
-
-bool SoftwareRenderer(SDL_Renderer* renderer) {
-  SDL_RendererInfo info{};
-  return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
-}
-
-// A software rasteriser behind OpenGL (llvmpipe, softpipe, SwiftShader) starts and presents
-// slower than SDL's own software renderer, which the window then takes instead, unless
-// SDL_RENDER_DRIVER names a renderer.
-SdlPtr<SDL_Renderer> CreateRenderer(SDL_Window* window) {
-  const bool ours = RendererLeftToUs();
-  SdlPtr<SDL_Renderer> renderer;
-  if (!ours || !NoGraphicsCard()) {
-    renderer.reset(SDL_CreateRenderer(window, -1, 0));
-    if (renderer && ours && SoftwareRasteriser(renderer.get())) renderer.reset();
-  }
-  if (!renderer) renderer.reset(SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE));
-  return renderer;
-}
 
 std::optional<Clock::time_point> Earliest(std::optional<Clock::time_point> a, std::optional<Clock::time_point> b) {
   if (!a) return b;
@@ -148,8 +88,7 @@ bool WindowHost::Create(std::string& error) {
     return false;
   }
   draw_.renderer = renderer_.get();
-  // Both keep the frame they showed, as the buffers of a graphics card need not.
-  draw_.frame_kept = SoftwareRenderer(renderer_.get()) || SoftwareRasteriser(renderer_.get());
+  draw_.frame_kept = KeepsFrame(renderer_.get());
 
   // Frames come at the game's pace; drawing more often than the display shows them is waste.
   SDL_DisplayMode mode{};
