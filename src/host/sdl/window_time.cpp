@@ -6,6 +6,8 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
+#include <mutex>
+#include <thread>
 
 #include "host/host.h"
 
@@ -17,9 +19,13 @@ constexpr int64_t CursorPhaseNumeratorUs = 16 * 1'000'000;
 constexpr int64_t CursorPhaseDenominator = 60;
 constexpr auto SpinStretch = std::chrono::microseconds(200);
 
-// sem_post is safe in a signal handler; the thread it wakes does what is not.
+// sem_post is safe in a signal handler; the thread it wakes does what is not. One thread
+// serves every window open at a time.
 sem_t stop_posted;
 std::atomic<bool> stop_wake_closing{false};
+std::mutex stop_wake_mutex;
+int stop_wake_users = 0;
+std::thread stop_wake_thread;
 
 void PostStop() { sem_post(&stop_posted); }
 
@@ -54,9 +60,11 @@ void UpdatePause(TimeState& time, bool paused_by_key, Clock::time_point now) {
 }
 
 StopWake::StopWake() {
+  const std::lock_guard<std::mutex> lock(stop_wake_mutex);
+  if (stop_wake_users++ > 0) return;
   sem_init(&stop_posted, 0, 0);
   stop_wake_closing = false;
-  thread_ = std::thread([] {
+  stop_wake_thread = std::thread([] {
     for (;;) {
       if (sem_wait(&stop_posted) != 0) {
         if (errno == EINTR) continue;
@@ -72,10 +80,12 @@ StopWake::StopWake() {
 }
 
 StopWake::~StopWake() {
+  const std::lock_guard<std::mutex> lock(stop_wake_mutex);
+  if (--stop_wake_users > 0) return;
   host::SetStopWaker(nullptr);
   stop_wake_closing = true;
   sem_post(&stop_posted);
-  thread_.join();
+  stop_wake_thread.join();
   sem_destroy(&stop_posted);
 }
 

@@ -5,7 +5,6 @@
 
 #include <chrono>
 #include <optional>
-#include <thread>
 
 #include "host/pacer/frame_pacer.h"
 #include "host/script/script_feed.h"
@@ -37,17 +36,14 @@ inline constexpr auto FinalStretch = std::chrono::milliseconds(2);
 void WaitOutFinalStretch(Clock::time_point deadline);
 
 // Lets a stop asked for by a signal (host::RequestStop) wake the window's waits at once: a
-// thread of its own pushes an SDL event when the signal handler posts. The window host keeps
-// one while its window is open.
+// thread pushes an SDL event when the signal handler posts. The window host keeps one while
+// its window is open; windows open at the same time share the thread.
 class StopWake {
  public:
   StopWake();
   ~StopWake();
   StopWake(const StopWake&) = delete;
   StopWake& operator=(const StopWake&) = delete;
-
- private:
-  std::thread thread_;
 };
 
 }  // namespace host::sdl
