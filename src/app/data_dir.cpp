@@ -17,7 +17,9 @@
 #include "files/scrambler.h"
 #include "game/main_menu.h"
 #include "pc/dos.h"
+#include "runtime/stop.h"
 #include "scores/high_scores.h"
+#include "video/pcx.h"
 
 namespace app {
 
@@ -205,6 +207,19 @@ FillResult RemoveLeftovers(const fs::path& directory, const DirectoryLister& lis
     if (error) return Failure("cannot remove the leftover " + (directory / name).string(), error);
   }
   return {};
+}
+
+std::string UnloadedPictureReport() {
+  if (video::PcxError != 1) return {};
+  // The game says only "File error!"; opening the picture again tells why it failed.
+  const std::string name(video::PcxFileName.View());
+  uint16_t handle = 0;
+  if (!pc::dos::Open(name, pc::dos::OpenRead, handle)) {
+    return runtime::DataFileFailure(pc::dos::GetExtendedError().code, name, "the picture cannot be loaded");
+  }
+  pc::dos::Close(handle);
+  return "wyrmbit: " + (pc::dos::CurrentDirectory() / name).string() +
+         ": the picture cannot be loaded: the game cannot read it as a PCX picture";
 }
 
 DataDirectory PrepareDataDirectory(const std::optional<std::filesystem::path>& requested) {

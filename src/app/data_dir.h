@@ -43,6 +43,11 @@ FillResult FillPlayerDirectory(const std::filesystem::path& shipped, const std::
 // work files, the score table's new file and the fill's half copies.
 FillResult RemoveLeftovers(const std::filesystem::path& directory, const DirectoryLister& list = ListDirectory);
 
+// After the game's "File error!" (a picture it could not load, and exit 0): the line that
+// names the picture in the data directory and, when it cannot be opened, the DOS code;
+// empty after any other end. main prints it once the game has ended.
+std::string UnloadedPictureReport();
+
 // Flushes a file to the disk and then its directory's entry for it; false on failure.
 bool SyncToDisk(const std::filesystem::path& file);
 

@@ -1,7 +1,10 @@
 // The data directory as the program prepares it: the first-start fill that adds only what
 // is surely missing, the leftovers of killed runs, the lock that lets one game play at a
-// time; and the recording's long waits.
+// time; the line that names a picture the game could not load; and the recording's long
+// waits.
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -109,6 +112,41 @@ TEST_F(DataDirectory, ASecondGameInTheDirectoryIsRefusedAndTouchesNothing) {
   EXPECT_EQ(run.code, app::ExitDataInUse);
   EXPECT_NE(run.err.find("another game plays"), std::string::npos) << run.err;
   EXPECT_EQ(Names(player()), before);
+}
+
+// The game's own end for a scene picture it cannot load is "File error!" and exit 0; the
+// program names the file after it, and says nothing after an orderly quit.
+TEST(UnloadedPicture, AFileErrorIsFollowedByTheFileAndWhy) {
+  struct Case {
+    const char* what;
+    void (*make)(const ScratchDir& data);
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"a FIFO", [](const ScratchDir& data) { ::mkfifo((data.path() / "CITY.PCX").c_str(), 0644); },
+       "access denied (a read-only file or directory, or not a regular file) (DOS error 5)"},
+      {"missing", [](const ScratchDir&) {}, "file not found (DOS error 2)"},
+      {"of an old version",
+       [](const ScratchDir& data) { data.Write("CITY.PCX", std::string("\x0A\x01") + std::string(300, '\0')); },
+       "the game cannot read it as a PCX picture"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir data;
+    fs::copy(WYRMBIT_SHIPPED_DATA, data.path());
+    const fs::path picture = data.path() / "CITY.PCX";
+    fs::remove(picture);
+    c.make(data);
+    const RunResult run = RunWyrmbit({"--headless", "--data", data.path().string(), "--keys", "1 x 1 wait:100 4"});
+    EXPECT_EQ(run.code, 0);
+    EXPECT_NE(run.out.find("File error!"), std::string::npos) << run.out;
+    EXPECT_EQ(run.err, "wyrmbit: " + picture.string() + ": the picture cannot be loaded: " + c.reason + "\n");
+  }
+  ScratchDir data;
+  fs::copy(WYRMBIT_SHIPPED_DATA, data.path());
+  const RunResult quit = RunWyrmbit({"--headless", "--data", data.path().string(), "--keys", "1 x 4"});
+  EXPECT_EQ(quit.code, 0);
+  EXPECT_EQ(quit.err, "");
 }
 
 TEST(RecordingWaits, AGapLongerThanOneWaitTakesIsSplitAndReplays) {
