@@ -4,6 +4,7 @@
 // waits.
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -76,6 +77,20 @@ TEST_F(DataDirectory, AFillThatCannotListADirectoryStopsAndCopiesNothing) {
       EXPECT_EQ(root.Read("player/SCORES.DAT"), "the player's own table");
     }
   }
+}
+
+// A real full disk needs a file system of its own: a small tmpfs, where the test may mount.
+TEST_F(DataDirectory, AFillOnAFullDiskEndsWithTheDiskFullCodeAndLeavesNoHalfCopy) {
+  const fs::path small = root.path() / "small";
+  fs::create_directories(small);
+  if (::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=16k") != 0) GTEST_SKIP() << "cannot mount a tmpfs here";
+  root.Write("shipped/CITY.PCX", std::string(64 * 1024, 'p'));
+  const app::FillResult filled = app::FillPlayerDirectory(shipped(), small);
+  EXPECT_EQ(filled.failure_code, 101) << filled.error;
+  EXPECT_NE(filled.error.find((small / "CITY.PCX").string()), std::string::npos) << filled.error;
+  EXPECT_EQ(fs::exists(small / "CITY.PCX"), false);
+  for (const std::string& name : Names(small)) EXPECT_EQ(name.find("wyrmbit-copy"), std::string::npos) << name;
+  ::umount2(small.c_str(), MNT_DETACH);
 }
 
 TEST_F(DataDirectory, LeftoversOfAKilledRunGoAndEverythingElseStays) {
