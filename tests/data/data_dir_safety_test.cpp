@@ -164,6 +164,25 @@ TEST(UnloadedPicture, AFileErrorIsFollowedByTheFileAndWhy) {
   EXPECT_EQ(quit.err, "");
 }
 
+// Read-only files cannot be scrambled at the quit: each stays plain and whole, and each is
+// named, not only the first.
+TEST(QuitScrambling, EveryFileThatStaysPlainIsNamed) {
+  ScratchDir data;
+  fs::copy(WYRMBIT_SHIPPED_DATA, data.path());
+  ASSERT_EQ(RunWyrmbit({"--headless", "--data", data.path().string(), "--keys", "1 x"}).code, 254);  // left plain
+  const std::string menu = data.Read("MMENU.DAT");
+  const std::string over = data.Read("QT.DAT");
+  for (const char* name : {"MMENU.DAT", "QT.DAT"}) fs::permissions(data.path() / name, fs::perms(0444));
+  const RunResult quit = RunWyrmbit({"--headless", "--data", data.path().string(), "--keys", "1 x 4"});
+  EXPECT_EQ(quit.code, 5);
+  const std::string reason = ": cannot be scrambled, so it stays plain and whole: access denied";
+  for (const char* name : {"MMENU.DAT", "QT.DAT"})
+    EXPECT_NE(quit.err.find((data.path() / name).string() + reason), std::string::npos) << quit.err;
+  EXPECT_EQ(quit.err.find("WYRMBIT.DAT"), std::string::npos) << quit.err;
+  EXPECT_EQ(data.Read("MMENU.DAT"), menu);
+  EXPECT_EQ(data.Read("QT.DAT"), over);
+}
+
 TEST(RecordingWaits, AGapLongerThanOneWaitTakesIsSplitAndReplays) {
   pc::ResetMachine();
   ScratchDir dir;
