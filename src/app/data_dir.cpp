@@ -183,7 +183,7 @@ DataDirectory Claim(fs::path path) {
   switch (processLock.Take(data.path, error)) {
     case DataLock::Outcome::Taken: break;
     case DataLock::Outcome::InUse: return Refused(data.path, {error, ExitDataInUse});
-    case DataLock::Outcome::Failed: return Refused(data.path, {error, pc::dos::error::AccessDenied});
+    case DataLock::Outcome::Failed: return Refused(data.path, {error, processLock.FailureCode()});
   }
   if (FillResult left = RemoveLeftovers(data.path); !left.error.empty()) return Refused(data.path, std::move(left));
   return data;

@@ -115,6 +115,13 @@ TEST_F(DataDirectory, OneGameAtATimeAndAFreedLockIsTakenAgain) {
   app::DataLock again;
   EXPECT_EQ(again.Take(player(), error), app::DataLock::Outcome::Taken) << error;
   EXPECT_EQ(Names(player()), std::vector<std::string>{});
+  // A lock that cannot be taken at all ends with the DOS code of its cause.
+  root.Write("a-file", "");
+  app::DataLock onAFile;
+  EXPECT_EQ(onAFile.Take(root.path() / "a-file", error), app::DataLock::Outcome::Failed);
+  EXPECT_EQ(onAFile.FailureCode(), 3);
+  EXPECT_NE(error.find((root.path() / "a-file").string()), std::string::npos) << error;
+  EXPECT_NE(error.find("(DOS error 3)"), std::string::npos) << error;
 }
 
 TEST_F(DataDirectory, ASecondGameInTheDirectoryIsRefusedAndTouchesNothing) {
