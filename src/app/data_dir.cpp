@@ -93,6 +93,13 @@ std::string PlayerDirectory(fs::path& dir) {
   return "neither XDG_DATA_HOME nor HOME is set: give a data directory with --data DIR";
 }
 
+struct OwnedFd {
+  int fd = -1;
+  ~OwnedFd() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
 // Gives from the name to only while no file has it: a hard link fails when to exists. A
 // file system without hard links gets a rename after a look (under the lock, no other game
 // can make the file meanwhile).
@@ -107,45 +114,6 @@ bool TakeFreeName(const fs::path& from, const fs::path& to) {
   return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
-struct OwnedFd {
-  int fd = -1;
-  ~OwnedFd() {
-    if (fd >= 0) ::close(fd);
-  }
-};
-
-// Copies from to a new file to, with from's permission bits. The copy is our own, not
-// std::filesystem's: that one may report a copy cut short by a full disk as an I/O error,
-// and the disk's own error is what the player must be told.
-bool CopyBytes(const fs::path& from, const fs::path& to, std::error_code& error) {
-  const auto failed = [&] {
-    error = std::error_code(errno, std::generic_category());
-    return false;
-  };
-  const OwnedFd in{::open(from.c_str(), O_RDONLY | O_CLOEXEC)};
-  struct stat info {};
-  if (in.fd < 0 || ::fstat(in.fd, &info) != 0) return failed();
-  // A new file, never one that an earlier run left under the name (nor what it links to).
-  if (::unlink(to.c_str()) != 0 && errno != ENOENT) return failed();
-  OwnedFd out{::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, info.st_mode & 0777)};
-  if (out.fd < 0) return failed();
-  std::array<char, 65536> buffer{};
-  for (;;) {
-    const ssize_t got = ::read(in.fd, buffer.data(), buffer.size());
-    if (got == 0) break;
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return failed();
-    }
-    for (ssize_t done = 0; done < got;) {
-      const ssize_t put = ::write(out.fd, buffer.data() + done, std::size_t(got - done));
-      if (put < 0 && errno != EINTR) return failed();
-      if (put > 0) done += put;
-    }
-  }
-  return ::close(std::exchange(out.fd, -1)) == 0 || failed();
-}
-
 // Copies one file through a temporary name, so that an interrupted copy never leaves a
 // half file that later starts would keep; the copy is on the disk before it takes its name,
 // and it takes it only if the name is still free.
@@ -153,7 +121,7 @@ FillResult CopyMissing(const fs::path& from, const fs::path& to) {
   fs::path temporary = to;
   temporary += std::string(CopySuffix) + std::to_string(::getpid());
   std::error_code error;
-  CopyBytes(from, temporary, error);
+  CopyFileBytes(from, temporary, error);
   if (!error && !SyncToDisk(temporary)) error = std::error_code(errno, std::generic_category());
   if (!error && !TakeFreeName(temporary, to)) error = std::error_code(errno, std::generic_category());
   std::error_code ignored;
@@ -199,6 +167,35 @@ bool ListDirectory(const fs::path& directory, std::vector<std::string>& names, s
     names.push_back(it->path().filename().string());
   }
   return !error;
+}
+
+bool CopyFileBytes(const fs::path& from, const fs::path& to, std::error_code& error) {
+  const auto failed = [&] {
+    error = std::error_code(errno, std::generic_category());
+    return false;
+  };
+  const OwnedFd in{::open(from.c_str(), O_RDONLY | O_CLOEXEC)};
+  struct stat info {};
+  if (in.fd < 0 || ::fstat(in.fd, &info) != 0) return failed();
+  // A new file, never one that an earlier run left under the name (nor what it links to).
+  if (::unlink(to.c_str()) != 0 && errno != ENOENT) return failed();
+  OwnedFd out{::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, info.st_mode & 0777)};
+  if (out.fd < 0) return failed();
+  std::array<char, 65536> buffer{};
+  for (;;) {
+    const ssize_t got = ::read(in.fd, buffer.data(), buffer.size());
+    if (got == 0) break;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return failed();
+    }
+    for (ssize_t done = 0; done < got;) {
+      const ssize_t put = ::write(out.fd, buffer.data() + done, std::size_t(got - done));
+      if (put < 0 && errno != EINTR) return failed();
+      if (put > 0) done += put;
+    }
+  }
+  return ::close(std::exchange(out.fd, -1)) == 0 || failed();
 }
 
 bool SyncToDisk(const fs::path& file) {

@@ -48,6 +48,12 @@ FillResult RemoveLeftovers(const std::filesystem::path& directory, const Directo
 // empty after any other end. main prints it once the game has ended.
 std::string UnloadedPictureReport();
 
+// Copies from to a new file to (what was under the name is removed first), with from's
+// permission bits; the first fill and the replay's scratch copy use it. Unlike
+// std::filesystem's copy, which may report a copy cut short by a full disk as an I/O error,
+// it fails with the disk's own error.
+bool CopyFileBytes(const std::filesystem::path& from, const std::filesystem::path& to, std::error_code& error);
+
 // Flushes a file to the disk and then its directory's entry for it; false on failure.
 bool SyncToDisk(const std::filesystem::path& file);
 

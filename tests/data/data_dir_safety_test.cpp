@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -80,7 +82,7 @@ TEST_F(DataDirectory, AFillThatCannotListADirectoryStopsAndCopiesNothing) {
 }
 
 // A real full disk needs a file system of its own: a small tmpfs, where the test may mount.
-TEST_F(DataDirectory, AFillOnAFullDiskEndsWithTheDiskFullCodeAndLeavesNoHalfCopy) {
+TEST_F(DataDirectory, OnAFullDiskTheFillAndTheReplayCopySayWhichFileAndThatTheDiskIsFull) {
   const fs::path small = root.path() / "small";
   fs::create_directories(small);
   if (::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=16k") != 0) GTEST_SKIP() << "cannot mount a tmpfs here";
@@ -90,6 +92,17 @@ TEST_F(DataDirectory, AFillOnAFullDiskEndsWithTheDiskFullCodeAndLeavesNoHalfCopy
   EXPECT_NE(filled.error.find((small / "CITY.PCX").string()), std::string::npos) << filled.error;
   EXPECT_EQ(fs::exists(small / "CITY.PCX"), false);
   for (const std::string& name : Names(small)) EXPECT_EQ(name.find("wyrmbit-copy"), std::string::npos) << name;
+
+  const char* const temporary = std::getenv("TMPDIR");
+  const std::string kept = temporary != nullptr ? temporary : "";
+  ::setenv("TMPDIR", small.c_str(), 1);
+  std::string error;
+  { const app::recording::ReplayDirectory scratch(shipped(), app::recording::Header{}, error); }
+  if (temporary != nullptr) ::setenv("TMPDIR", kept.c_str(), 1);
+  else ::unsetenv("TMPDIR");
+  EXPECT_NE(error.find("cannot copy " + (shipped() / "CITY.PCX").string()), std::string::npos) << error;
+  EXPECT_NE(error.find(std::strerror(ENOSPC)), std::string::npos) << error;
+  EXPECT_EQ(Names(small), std::vector<std::string>{});
   ::umount2(small.c_str(), MNT_DETACH);
 }
 
