@@ -177,6 +177,31 @@ TEST_F(WindowTest, ResizeFullscreenAndSquarePixelsKeepThePicture) {
   ExpectPatternIn(Shown(), window->Layout().picture);
 }
 
+// Only what changed is drawn again, and it comes out as a whole new frame would.
+TEST_F(WindowTest, AFrameThatChangesAFewPixelsShowsAsAWholeFrameWould) {
+  Open();
+  ShowPattern();
+  Resize(777, 555);
+  Shown();
+  for (const auto& [x, y] : {std::pair{160, 100}, {161, 100}, {161, 101}}) {
+    pc::Byte(pc::VgaSegment, uint16_t(y * 320 + x)) = 0;
+  }
+  pc::vga::Dac()[0] = 0;  // the palette as it was: only the pixels changed
+  const Frame changed = Shown();
+
+  host::Install(nullptr);
+  window.reset();
+  Open();
+  Resize(777, 555);
+  const Frame whole = Shown();
+  ASSERT_EQ(changed.width, whole.width);
+  ASSERT_EQ(changed.height, whole.height);
+  for (size_t i = 0; i < whole.pixels.size(); ++i) {
+    ASSERT_EQ(changed.pixels[i] & 0xFFFFFF, whole.pixels[i] & 0xFFFFFF)
+        << "at " << i % size_t(whole.width) << "," << i / size_t(whole.width);
+  }
+}
+
 TEST_F(WindowTest, SquarePixelsShowTheSourceAsItIs) {
   WindowOptions options;
   options.aspect = false;

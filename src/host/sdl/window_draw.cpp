@@ -8,10 +8,9 @@
 #include <string_view>
 #include <system_error>
 #include <cstring>
-#include <span>
 
 #include "host/render/render.h"
-#include "host/render/scale.h"
+#include "host/sdl/window_scale.h"
 #include "pc/memory.h"
 
 namespace host::sdl {
@@ -47,7 +46,7 @@ uint32_t FrameFormat(SDL_Renderer* renderer) {
 render::PictureLayout LayoutFor(bool aspect, int width, int height) {
   const render::PictureLayout layout = render::LayOutPicture(SourceWidth(), SourceHeight(), aspect, width, height);
   if (!TextShown()) return layout;
-  return render::CrispLayout(layout, SourceWidth(), SourceHeight(), width, height);
+  return CrispLayout(layout, SourceWidth(), SourceHeight(), width, height);
 }
 
 // The palette the scaler reads: the DAC in mode 13h, the 16 text colours in text mode.
@@ -155,11 +154,8 @@ SDL_Rect ReachedPixels(const render::PictureLayout& layout, const Region& region
 
 void Scale(const uint8_t* indices, const std::array<uint32_t, 256>& palette, const render::PictureLayout& layout,
            const SDL_Rect& rect, uint32_t* pixels, int stride) {
-  const render::IndexedPicture source{SourceWidth(), SourceHeight(), indices, std::span(palette)};
-  render::PictureLayout shifted = layout;
-  shifted.picture.x -= rect.x;
-  shifted.picture.y -= rect.y;
-  render::ScalePicture(source, shifted, render::RgbxBuffer{pixels, rect.w, rect.h, stride});
+  ScaleInto(IndexedPixels{SourceWidth(), SourceHeight(), indices, &palette}, layout, rect.x, rect.y,
+            PixelTarget{pixels, rect.w, rect.h, stride});
 }
 
 bool EnsureFrame(DrawState& draw, int width, int height) {
@@ -341,11 +337,17 @@ image::RgbImage ShownPicture(const DrawState& draw) {
       for (int col = 0; col < pc::vga::TextColumns; ++col) render::RenderTextCell(text_indices.data(), col, row, false);
     }
   }
-  const auto palette = Palette(render::Rgbx);
+  const auto palette = Palette([](uint8_t r, uint8_t g, uint8_t b) {
+    return uint32_t(r) | uint32_t(g) << 8 | uint32_t(b) << 16 | 0xFF000000u;
+  });
   std::vector<uint32_t> pixels(size_t(rect.w) * size_t(rect.h));
   Scale(SourcePixels(text_indices), palette, layout, rect, pixels.data(), rect.w);
   image::RgbImage picture{rect.w, rect.h, std::vector<uint8_t>(pixels.size() * 3)};
-  for (size_t i = 0; i < pixels.size(); ++i) std::memcpy(&picture.rgb[i * 3], &pixels[i], 3);  // red, green, blue first
+  for (size_t i = 0; i < pixels.size(); ++i) {
+    picture.rgb[i * 3] = uint8_t(pixels[i]);
+    picture.rgb[i * 3 + 1] = uint8_t(pixels[i] >> 8);
+    picture.rgb[i * 3 + 2] = uint8_t(pixels[i] >> 16);
+  }
   return picture;
 }
 
