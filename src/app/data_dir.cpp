@@ -115,17 +115,21 @@ DataDirectory PrepareDataDirectory(const std::optional<std::filesystem::path>& r
   if (error || !fs::is_directory(player))
     return {player, "cannot create " + player.string() + ": " + error.message()};
 
+  return {player, CopyMissingFiles(shipped, player)};
+}
+
+std::string CopyMissingFiles(const fs::path& shipped, const fs::path& player) {
   // Only what is missing is copied: the player's scores and added scenes stay as they are.
+  std::error_code error;
   std::vector<std::string> present = NamesIgnoringCase(player);
   for (const auto& entry : fs::directory_iterator(shipped, error)) {
     if (!entry.is_regular_file()) continue;
     std::string name = entry.path().filename().string();
     if (HasName(present, name)) continue;
-    if (std::string reason = CopyMissing(entry.path(), player / name); !reason.empty())
-      return {player, reason};
+    if (std::string reason = CopyMissing(entry.path(), player / name); !reason.empty()) return reason;
   }
-  if (error) return {player, "cannot read " + shipped.string() + ": " + error.message()};
-  return {player, {}};
+  if (error) return "cannot read " + shipped.string() + ": " + error.message();
+  return {};
 }
 
 }  // namespace app

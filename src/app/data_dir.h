@@ -16,4 +16,9 @@ struct DataDirectory {
 
 DataDirectory PrepareDataDirectory(const std::optional<std::filesystem::path>& requested);
 
+// Copies into player each file of shipped that player lacks under any case of its name,
+// through a temporary name. Empty on success, else a one-line reason. The desktop's first
+// start and the browser's every start fill the player's directory by this rule.
+std::string CopyMissingFiles(const std::filesystem::path& shipped, const std::filesystem::path& player);
+
 }  // namespace app

@@ -57,7 +57,8 @@ std::optional<std::vector<uint8_t>> ReadDataFile(std::string_view name) {
 
 bool KeptScrambled(std::string_view name) {
   const std::string upper = Upper(name);
-  return std::ranges::any_of(game::ScrambledFiles, [&](std::string_view file) { return file == upper; });
+  return std::any_of(std::begin(game::ScrambledFiles), std::end(game::ScrambledFiles),
+                     [&](std::string_view file) { return file == upper; });
 }
 
 // The form start-up leaves the file in: unscrambled only when it is not plain and its
@@ -175,7 +176,7 @@ std::vector<FileCheck> CheckDataFiles() {
     for (int i = 0; i < scores::SceneCount; ++i) {
       lines.Next(DisplayNameCapacity);
       std::string picture = lines.Next(PictureFileCapacity);
-      if (!picture.empty() && std::ranges::find(names, picture) == names.end()) names.push_back(std::move(picture));
+      if (!picture.empty() && std::find(names.begin(), names.end(), picture) == names.end()) names.push_back(std::move(picture));
     }
   }
   std::vector<FileCheck> checks;
@@ -203,14 +204,15 @@ Header DescribeStart(std::string_view version, uint32_t seed) {
 
 std::string CompareFiles(const std::vector<FileCheck>& recorded, const std::vector<FileCheck>& here) {
   for (const FileCheck& then : recorded) {
-    const auto now = std::ranges::find(here, then.name, &FileCheck::name);
+    const auto now = std::find_if(here.begin(), here.end(), [&](const FileCheck& c) { return c.name == then.name; });
     const FileCheck missing{then.name};
     const FileCheck& found = now == here.end() ? missing : *now;
     if (found == then) continue;
     return then.name + " differs from the recording's: recorded " + Describe(then) + ", here " + Describe(found);
   }
   for (const FileCheck& now : here) {
-    if (std::ranges::find(recorded, now.name, &FileCheck::name) == recorded.end() && now.present) {
+    const auto known = [&](const FileCheck& c) { return c.name == now.name; };
+    if (std::find_if(recorded.begin(), recorded.end(), known) == recorded.end() && now.present) {
       return now.name + " is here but the recording does not know it";
     }
   }

@@ -26,8 +26,9 @@ constexpr std::size_t ScoreFileLines = 54;
 constexpr uint8_t DosOpenForReading = 0x00;
 
 bool IsScoreFile(std::string_view fileName) {
-  return std::ranges::equal(fileName, std::string_view("SCORES.DAT"),
-                            [](char a, char b) { return (a >= 'a' && a <= 'z' ? a - 32 : a) == b; });
+  const std::string_view scores("SCORES.DAT");
+  return std::equal(fileName.begin(), fileName.end(), scores.begin(), scores.end(),
+                    [](char a, char b) { return (a >= 'a' && a <= 'z' ? a - 32 : a) == b; });
 }
 
 bool IsDecimal(char c) { return c >= '0' && c <= '9'; }
@@ -96,7 +97,7 @@ bool IsPlainPicture(std::span<const uint8_t> bytes) {
 }
 
 bool IsPlainScoreFile(std::span<const uint8_t> bytes) {
-  const auto end = std::ranges::find(bytes, TextEnd);
+  const auto end = std::find(bytes.begin(), bytes.end(), TextEnd);
   const std::span<const uint8_t> text(bytes.begin(), end);
   if (text.empty()) return true;
 

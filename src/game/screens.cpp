@@ -20,7 +20,7 @@ void ShowPicture(std::string_view fileName) {
   // Black while the picture is decoded into the visible frame buffer, so it never shows
   // half drawn.
   static const video::Palette BlackPalette = video::ReservePalette();
-  std::ranges::fill(BlackPalette.Bytes(), uint8_t{0});
+  std::fill(BlackPalette.Bytes().begin(), BlackPalette.Bytes().end(), uint8_t{0});
   video::SetPalette(BlackPalette);
   video::LoadPcx(video::PcxFileName.View());
   if (video::PcxError == 1) {
