@@ -10,6 +10,7 @@
 #include "pc/display.h"
 #include "pc/dos.h"
 #include "pc/memory.h"
+#include "pc/vga.h"
 
 namespace app {
 namespace {
