@@ -8,9 +8,9 @@
 #include <string_view>
 #include <utility>
 
-#include "host/sdl/picture_layout.h"
+#include "host/render/picture_layout.h"
+#include "host/render/render.h"
 #include "pc/clock.h"
-#include "pc/display.h"
 #include "pc/memory.h"
 #include "pc/process.h"
 #include "pc/vga.h"
@@ -145,9 +145,7 @@ void WebHost::WaitForReplayedInput() {
   pacer_.Align(Clock::now(), start_ms);
   const uint64_t next_ms = std::max(start_ms, replay_->NextAt().value_or(start_ms));
   SleepTo(next_ms);
-  pc::clock::AdvanceTo(next_ms);
-  replay_->DeliverUpTo(next_ms);
-  if (pc::keyboard::Empty() && !pc::keyboard::BreakPending()) replay_->DeliverNext();
+  replay_->TypeAtKeyWait(next_ms);
   EndReplayIfDone();
   FlushArrived();
 }
@@ -195,9 +193,9 @@ void WebHost::Deliver(pc::keyboard::Key key) {
 // Keys wait here while the game sleeps: it cannot look before the sleep ends.
 void WebHost::FlushArrived() {
   if (sleeping_) return;
-  for (const pc::keyboard::Key key : arrived_) pc::keyboard::Push(key);  // a full buffer loses it, as the PC's did
+  for (const pc::keyboard::Key key : arrived_) host::TypeKey(key);  // a full buffer loses it, as the PC's did
   arrived_.clear();
-  if (std::exchange(breakArrived_, false)) pc::keyboard::RaiseBreak();
+  if (std::exchange(breakArrived_, false)) host::TypeBreak();
 }
 
 bool WebHost::WaitingForKey() const {
@@ -212,12 +210,12 @@ void WebHost::Draw() {
   static std::vector<uint32_t> rgba;
   if (pc::vga::Mode() == pc::vga::GraphicsMode) {
     rgba.resize(size_t(pc::vga::GraphicsWidth) * pc::vga::GraphicsHeight);
-    pc::display::RenderGraphicsRgbx(rgba.data());
+    host::render::RenderGraphicsRgbx(rgba.data());
     page_show(reinterpret_cast<const uint8_t*>(rgba.data()), pc::vga::GraphicsWidth, pc::vga::GraphicsHeight, -1,
               -1, 0);
     return;
   }
-  const pc::display::Image shown = pc::display::Render(false);
+  const host::render::Image shown = host::render::Render(false);
   const size_t pixels = size_t(shown.width) * size_t(shown.height);
   rgba.resize(pixels);
   auto* bytes = reinterpret_cast<uint8_t*>(rgba.data());
@@ -229,7 +227,7 @@ void WebHost::Draw() {
   }
   const pc::vga::Cursor cursor = pc::vga::GetCursor();
   const auto cell = uint16_t((cursor.row * pc::vga::TextColumns + cursor.col) * 2 + 1);
-  const uint8_t* colour = &pc::display::TextColours()[size_t(pc::Byte(pc::TextSegment, cell) & 0x0F) * 3];
+  const uint8_t* colour = &host::render::TextColours()[size_t(pc::Byte(pc::TextSegment, cell) & 0x0F) * 3];
   page_show(bytes, shown.width, shown.height, cursor.col, cursor.row, (colour[0] << 16) | (colour[1] << 8) | colour[2]);
 }
 
@@ -279,7 +277,7 @@ EMSCRIPTEN_KEEPALIVE void web_focus(int focused) {
 // height pixels: x, y, width, height, then the whole-multiple stage's width and height.
 EMSCRIPTEN_KEEPALIVE const int* web_layout(int source_width, int source_height, int width, int height) {
   static std::array<int, 6> answer{};
-  const host::sdl::PictureLayout layout = host::sdl::LayOutPicture(source_width, source_height, true, width, height);
+  const host::render::PictureLayout layout = host::render::LayOutPicture(source_width, source_height, true, width, height);
   answer = {layout.picture.x, layout.picture.y, layout.picture.w, layout.picture.h, layout.prescaleWidth,
             layout.prescaleHeight};
   return answer.data();

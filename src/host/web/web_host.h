@@ -18,10 +18,10 @@
 #include <optional>
 #include <vector>
 
-#include "host/headless/key_script.h"
-#include "host/headless/script_feed.h"
 #include "host/host.h"
-#include "host/sdl/frame_pacer.h"
+#include "host/pacer/frame_pacer.h"
+#include "host/script/key_script.h"
+#include "host/script/script_feed.h"
 #include "host/web/key_translation.h"
 #include "pc/keyboard.h"
 
@@ -29,7 +29,7 @@ namespace host::web {
 
 struct WebOptions {
   bool pauseOnFocusLoss = true;
-  std::optional<host::headless::ParsedScript> replay;  // a recording to type
+  std::optional<host::script::ParsedScript> replay;  // a recording to type
 };
 
 class WebHost final : public Host {
@@ -69,8 +69,8 @@ class WebHost final : public Host {
   void EndReplayIfDone();
 
   WebOptions options_;
-  std::optional<host::headless::ScriptFeed> replay_;
-  host::sdl::FramePacer pacer_;
+  std::optional<host::script::ScriptFeed> replay_;
+  host::pacer::FramePacer pacer_;
   bool sleeping_ = false;
   bool waiting_ = false;
   bool dirty_ = true;
