@@ -22,6 +22,10 @@
   const prescaledContext = prescaled.getContext('2d', { alpha: false });
 
   const openedAt = performance.now();
+  // A recording dropped on the page before it was loaded anew: taken at once, so that a
+  // drop on this page cannot be mistaken for it.
+  let droppedRecording = sessionStorage.getItem(REPLAY_KEY);
+  sessionStorage.removeItem(REPLAY_KEY);
   let ready = false;       // the program runs and its exports answer
   let ended = null;        // {code, message} once the program has ended
   let haveFrame = false;
@@ -45,8 +49,8 @@
     },
 
     takeReplay() {
-      const text = sessionStorage.getItem(REPLAY_KEY);
-      sessionStorage.removeItem(REPLAY_KEY);
+      const text = droppedRecording;
+      droppedRecording = null;
       return text;
     },
 
