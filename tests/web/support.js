@@ -142,8 +142,9 @@ const KEY_NAMES = { ' ': 'Space' };
 
 // In the page: steers the worm to each food dot until the score reaches least, by a search
 // over the field as the video memory shows it. The game turns only where it could also go
-// on straight, and a key takes effect one step after it comes, so each turn's key is typed
-// one step before the turn.
+// on straight, and an arrow key reaches the worm two steps after it comes (its character 0
+// is read in one frame, its scan code in the next), so each turn's key is typed two steps
+// before the turn.
 async function steerInPage(least) {
   const Up = 1, Right = 2, Down = 3, Left = 4;
   const step = { 1: [0, -1], 2: [1, 0], 3: [0, 1], 4: [-1, 0] };
@@ -151,37 +152,46 @@ async function steerInPage(least) {
   const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
   const press = (key) => window.dispatchEvent(new KeyboardEvent('keydown', { key, code: key }));
 
+  // The turns from the head to the dot: [{at, direction}], at least three steps apart (and
+  // from the head), so that each turn's key can come two steps ahead of it.
   function plan(play, video) {
     const free = (x, y) => x >= 0 && x < 320 && y >= 0 && y < 200 &&
       (video[y * 320 + x] === 0 || (x === play.foodX && y === play.foodY));
-    const index = (x, y, d) => ((y * 320 + x) * 5 + d);
-    const from = new Int32Array(320 * 200 * 5).fill(-1);
-    const start = index(play.headX, play.headY, play.headDirection);
+    const Apart = 3;
+    const index = (x, y, d, k) => (((y * 320 + x) * 5 + d) * (Apart + 1) + k);
+    const from = new Int32Array(320 * 200 * 5 * (Apart + 1)).fill(-1);
+    const start = index(play.headX, play.headY, play.headDirection, 0);
     from[start] = start;
     const queue = [start];
+    const unpack = (n) => {
+      const k = n % (Apart + 1);
+      const rest = (n - k) / (Apart + 1);
+      const d = rest % 5;
+      const cell = (rest - d) / 5;
+      return { x: cell % 320, y: Math.floor(cell / 320), d, k, cell };
+    };
     for (let q = 0; q < queue.length; ++q) {
       const at = queue[q];
-      const d = at % 5;
-      const x = Math.floor(at / 5) % 320;
-      const y = Math.floor(Math.floor(at / 5) / 320);
+      const { x, y, d, k, cell } = unpack(at);
       if (x === play.foodX && y === play.foodY) {
         const turns = [];
-        for (let s = at; s !== start; s = from[s]) {
-          const prev = from[s];
-          if (prev % 5 !== s % 5) turns.unshift({ at: Math.floor(prev / 5), direction: s % 5 });
+        for (let n = at; n !== start; n = from[n]) {
+          const now = unpack(n);
+          const before = unpack(from[n]);
+          if (now.d !== before.d) turns.unshift({ at: before.cell, direction: now.d });
         }
         return turns;
       }
       // A turn is a step in the new direction, taken only where the way straight on is free.
       const moves = [d];
-      if (at !== start && free(x + step[d][0], y + step[d][1])) {
+      if (k >= Apart && free(x + step[d][0], y + step[d][1])) {
         for (const turn of d === Up || d === Down ? [Left, Right] : [Up, Down]) moves.push(turn);
       }
       for (const m of moves) {
         const nx = x + step[m][0];
         const ny = y + step[m][1];
         if (!free(nx, ny)) continue;
-        const n = index(nx, ny, m);
+        const n = index(nx, ny, m, m === d ? Math.min(Apart, k + 1) : 1);
         if (from[n] !== -1) continue;
         from[n] = at;
         queue.push(n);
@@ -190,7 +200,8 @@ async function steerInPage(least) {
     return null;
   }
 
-  for (let tries = 0; tries < 40; ++tries) {
+  const giveUp = performance.now() + 60000;
+  while (performance.now() < giveUp) {
     let state = wyrmbit.state();
     if (state.play.totalScore >= least) return true;
     if (state.play.dead) return false;
@@ -202,20 +213,26 @@ async function steerInPage(least) {
     if (!turns) return false;
     const food = state.play.foodY * 320 + state.play.foodX;
     let d = state.play.headDirection;
+    let late = false;
     for (const turn of turns) {
-      const before = turn.at - (step[d][1] * 320 + step[d][0]);
-      // Wait for the head to stand one step before the turn.
+      const stride = step[d][1] * 320 + step[d][0];
+      const before = turn.at - 2 * stride;
       for (;;) {
         state = wyrmbit.state();
         const head = state.play.headY * 320 + state.play.headX;
-        if (head === before || head === turn.at || state.play.dead || state.play.foodY * 320 + state.play.foodX !== food) break;
+        if (head === before) break;
+        if (head === turn.at - stride || head === turn.at || state.play.dead ||
+            state.play.foodY * 320 + state.play.foodX !== food || !state.play.foodPresent) {
+          late = true;
+          break;
+        }
         await pause(2);
       }
-      if (state.play.dead) return false;
+      if (late) break;
       press(keyOf[turn.direction]);
       d = turn.direction;
-      await pause(state.play.frameDelay + 5);
     }
+    if (late) continue;
     // Straight on to the dot.
     for (let i = 0; i < 400 && wyrmbit.state().play.foodPresent && !wyrmbit.state().play.dead; ++i) await pause(5);
   }
