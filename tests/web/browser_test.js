@@ -20,11 +20,15 @@ const SEED = 43200000;
 
 // ---- native runs ----
 
+// A run plays in a copy of the shipped data: the game changes its data files as it goes.
 function nativeRun(args, name) {
   const out = fs.mkdtempSync(path.join(options.work, name + '-'));
-  const run = childProcess.spawnSync(options.native, ['--headless', '--data', options.data, '--dump', out, ...args],
+  const data = path.join(out, 'data');
+  fs.cpSync(options.data, data, { recursive: true });
+  const dump = path.join(out, 'dump');
+  const run = childProcess.spawnSync(options.native, ['--headless', '--data', data, '--dump', dump, ...args],
                                      { encoding: 'utf8', timeout: 60000 });
-  return { exit: run.status, stderr: run.stderr, dump: support.readDump(out) };
+  return { exit: run.status, stderr: run.stderr, dump: support.readDump(dump) };
 }
 
 function nativeReplay(recording, name) {
