@@ -14,6 +14,7 @@
   const shown = document.getElementById('shown');
   const picture = document.getElementById('picture');
   const notice = document.getElementById('notice');
+  const cursor = document.getElementById('cursor');
   const status = document.getElementById('status');
   const shownContext = shown.getContext('2d', { alpha: false });
   const pictureContext = picture.getContext('2d', { alpha: false });
@@ -35,7 +36,7 @@
   let waitTimer = 0;
   let storage = 'loading'; // 'ok', or why the player's files cannot be kept
   let savedSignature = '';
-  const consoleLines = [];
+  const errorLines = [];  // what the program said on standard error: a failure report, say
 
   // ---- what the host calls ----
 
@@ -66,7 +67,6 @@
         if (window.wyrmbit) window.wyrmbit.firstFrameMs = performance.now();
       }
       compose();
-      scheduleBlink();
     },
 
     // Resolves after timeoutMs (never when negative), or at the next event the host hears of.
@@ -99,7 +99,6 @@
 
     ended(code, message) {
       ended = { code, message };
-      clearTimeout(blinkTimer);
       textCursor = null;
       compose();
       showEnd(code, message);
@@ -124,9 +123,7 @@
     return { x, y, w, h, prescaleWidth, prescaleHeight };
   }
 
-  function cursorShown() {
-    return Math.floor((performance.now() - openedAt) / CURSOR_PHASE_MS) % 2 === 0;
-  }
+  let shownAt = null;  // where the picture is on the shown canvas, from the last compose
 
   function compose() {
     const ratio = window.devicePixelRatio || 1;
@@ -138,6 +135,7 @@
     }
     shownContext.fillStyle = '#000';
     shownContext.fillRect(0, 0, width, height);
+    shownAt = null;
     if (!haveFrame) return;
     const at = layout(picture.width, picture.height, width, height);
     if (prescaled.width !== at.prescaleWidth || prescaled.height !== at.prescaleHeight) {
@@ -146,27 +144,40 @@
     }
     prescaledContext.imageSmoothingEnabled = false;
     prescaledContext.drawImage(picture, 0, 0, at.prescaleWidth, at.prescaleHeight);
-    if (textCursor && cursorShown()) {
-      // The underline cursor: the two scan lines above the cell's bottom one.
-      const sx = at.prescaleWidth / picture.width;
-      const sy = at.prescaleHeight / picture.height;
-      prescaledContext.fillStyle = '#' + textCursor.colour.toString(16).padStart(6, '0');
-      prescaledContext.fillRect(textCursor.col * 8 * sx, (textCursor.row * 16 + 13) * sy, 8 * sx, 2 * sy);
-    }
-    const exact = at.prescaleWidth === at.w && at.prescaleHeight === at.h;
-    shownContext.imageSmoothingEnabled = !exact;
+    shownContext.imageSmoothingEnabled = !(at.prescaleWidth === at.w && at.prescaleHeight === at.h);
     shownContext.drawImage(prescaled, at.x, at.y, at.w, at.h);
+    shownAt = at;
+    drawCursor();
   }
 
-  function scheduleBlink() {
+  // The text cursor is a small element over the canvas, shown and hidden in the BIOS's
+  // phase, so that its blinking redraws nothing of the picture.
+  function drawCursor() {
+    if (!textCursor || !shownAt || ended) {
+      cursor.hidden = true;
+      return;
+    }
+    const at = shownAt;
+    const ratio = window.devicePixelRatio || 1;
+    const sx = at.w / picture.width / ratio;
+    const sy = at.h / picture.height / ratio;
+    // The underline: the two scan lines above the cell's bottom one.
+    cursor.style.left = at.x / ratio + textCursor.col * 8 * sx + 'px';
+    cursor.style.top = at.y / ratio + (textCursor.row * 16 + 13) * sy + 'px';
+    cursor.style.width = 8 * sx + 'px';
+    cursor.style.height = 2 * sy + 'px';
+    cursor.style.background = '#' + textCursor.colour.toString(16).padStart(6, '0');
+    blink();
+  }
+
+  function blink() {
     clearTimeout(blinkTimer);
-    if (!textCursor || ended) return;
+    if (!textCursor || !shownAt || ended) return;
     const since = performance.now() - openedAt;
-    const next = (Math.floor(since / CURSOR_PHASE_MS) + 1) * CURSOR_PHASE_MS;
-    blinkTimer = setTimeout(() => {
-      compose();
-      scheduleBlink();
-    }, Math.max(1, next - since));
+    const phase = Math.floor(since / CURSOR_PHASE_MS);
+    cursor.hidden = false;
+    cursor.classList.toggle('off', phase % 2 !== 0);
+    blinkTimer = setTimeout(blink, Math.max(1, (phase + 1) * CURSOR_PHASE_MS - since));
   }
 
   new ResizeObserver(compose).observe(shown);
@@ -334,7 +345,7 @@
   function showEnd(code, message) {
     const how = endings[code] || 'A file step failed: DOS error ' + code + '.';
     const parts = [paragraph(how + ' Exit code ' + code + '.')];
-    const said = consoleLines.filter((line) => line.trim() !== '').slice(-3).join('\n');
+    const said = errorLines.filter((line) => line.trim() !== '').slice(-3).join('\n');
     if (message || said) {
       const pre = document.createElement('pre');
       pre.textContent = [said, message].filter(Boolean).join('\n');
@@ -377,6 +388,15 @@
         }
       },
       waitingForKey: () => ready && !ended && Module._web_waiting_for_key() === 1,
+      // For the benchmark: when the last count frames' sleeps ended (performance.now()).
+      sleepEnds(count) {
+        if (!ready) return [];
+        const buffer = Module._malloc(count * 8);
+        const got = Module._web_sleep_ends(buffer, count);
+        const ends = Array.from(Module.HEAPF64.subarray(buffer >> 3, (buffer >> 3) + got));
+        Module._free(buffer);
+        return ends;
+      },
       ended: () => ended,
       storage: () => storage,
     };
@@ -385,16 +405,18 @@
   window.Module = {
     page,
     noExitRuntime: true,
-    preRun: [mountPlayerFiles],
+    // Before the program is compiled, so that IndexedDB is read while the wasm and the data
+    // are still on their way.
+    preInit: [mountPlayerFiles],
     onRuntimeInitialized() {
       ready = true;
     },
     print(line) {
-      consoleLines.push(line);
-      if (consoleLines.length > 25) consoleLines.shift();
       console.log(line);
     },
     printErr(line) {
+      errorLines.push(line);
+      if (errorLines.length > 25) errorLines.shift();
       console.warn(line);
     },
     onAbort(what) {

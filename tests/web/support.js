@@ -371,4 +371,4 @@ async function open(browserOrContext, seed, extra = '') {
   return wrapped;
 }
 
-module.exports = { parseOptions, serve, setBase, launchOptions, readDump, decodePng, differingPixels, open };
+module.exports = { parseOptions, serve, setBase, base: () => base, launchOptions, readDump, decodePng, differingPixels, open };

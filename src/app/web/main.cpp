@@ -44,6 +44,7 @@ EM_JS(char*, page_take_replay, (), {
 });
 EM_JS(int, page_files_changed_at_start, (), { return Module.page.filesChanged() ? 1 : 0; });
 EM_ASYNC_JS(void, page_save_player_files, (), { await Module.page.saveFiles(); });
+EM_JS(void, page_save_files_soon, (), { Module.page.saveFiles(); });
 EM_JS(void, page_ended, (int code, const char* message), { Module.page.ended(code, UTF8ToString(message)); });
 EM_JS(void, page_warn, (const char* message), { Module.page.warn(UTF8ToString(message)); });
 
@@ -78,7 +79,9 @@ Session Run() {
   if (std::string reason = app::CopyMissingFiles(ShippedData, PlayerData); !reason.empty()) {
     return {2, "the player's files could not be made: " + reason};
   }
-  SaveIfChanged();
+  // What the fill copied is saved while the game starts: a reload before it is in would
+  // only fill it again.
+  page_save_files_soon();
 
   pc::ResetMachine();
   fs::path data = PlayerData;

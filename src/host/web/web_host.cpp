@@ -33,9 +33,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A frame's sleep ends with this much left, waited out on the spot: a timer fires a
-// millisecond or so late.
-constexpr auto FinalStretch = 2ms;
+// A frame's sleep ends with this much left, waited out on the spot: a browser's timer
+// fires a millisecond or two late, more on a busy machine.
+constexpr auto FinalStretch = 4ms;
 // The page gets the picture at most this often; the display shows it at its own rate.
 constexpr auto MinDrawInterval = 12ms;
 // Frames that need no sleep (a delay of 0) still give the page its turn this often, so it
@@ -85,7 +85,9 @@ void WebHost::SleepUntil(uint64_t clock_ms) {
   SaveChangedFiles();
   sleeping_ = true;
   SleepTo(clock_ms);
-  pacer_.DeadlineMet(Clock::now(), clock_ms);
+  const Clock::time_point woke = Clock::now();
+  sleepEnds_[sleepCount_++ % KeptSleepEnds] = Milliseconds(woke.time_since_epoch());
+  pacer_.DeadlineMet(woke, clock_ms);
   if (replay_) {
     replay_->DeliverUpTo(clock_ms);
     EndReplayIfDone();
@@ -121,9 +123,13 @@ void WebHost::SleepTo(uint64_t clock_ms) {
 }
 
 void WebHost::WaitForInput() {
-  SaveChangedFiles();
+  // Nothing the player did is in the files before the first picture (the start-up's
+  // unscrambling would only be done again), so that one is shown at once; after it, a
+  // change is saved before the page shows what follows from it.
+  if (drawn_) SaveChangedFiles();
   FlushArrived();
   if (dirty_) Draw();
+  SaveChangedFiles();
   if (replay_) return WaitForReplayedInput();
   pacer_.Align(Clock::now(), pc::clock::NowMs());
   waiting_ = true;
@@ -206,6 +212,7 @@ bool WebHost::WaitingForKey() const {
 
 void WebHost::Draw() {
   dirty_ = false;
+  drawn_ = true;
   lastDraw_ = Clock::now();
   static std::vector<uint32_t> rgba;
   if (pc::vga::Mode() == pc::vga::GraphicsMode) {
@@ -281,6 +288,19 @@ EMSCRIPTEN_KEEPALIVE const int* web_layout(int source_width, int source_height, 
   answer = {layout.picture.x, layout.picture.y, layout.picture.w, layout.picture.h, layout.prescaleWidth,
             layout.prescaleHeight};
   return answer.data();
+}
+
+// The ends of the last count sleeps (at most WebHost::KeptSleepEnds) into out, oldest
+// first; returns how many there were.
+EMSCRIPTEN_KEEPALIVE int web_sleep_ends(double* out, int count) {
+  const host::web::WebHost* host = host::web::WebHost::Active();
+  if (!host) return 0;
+  const uint64_t kept = std::min<uint64_t>(host->SleepCount(), host::web::WebHost::KeptSleepEnds);
+  const uint64_t wanted = std::min<uint64_t>(kept, uint64_t(std::max(count, 0)));
+  for (uint64_t i = 0; i < wanted; ++i) {
+    out[i] = host->SleepEnds()[(host->SleepCount() - wanted + i) % host::web::WebHost::KeptSleepEnds];
+  }
+  return int(wanted);
 }
 
 EMSCRIPTEN_KEEPALIVE int web_waiting_for_key() {

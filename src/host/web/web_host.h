@@ -13,7 +13,9 @@
 // IndexedDB before the game goes on (the page's own rule: see web/wyrmbit.js).
 #pragma once
 
+#include <array>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -59,6 +61,12 @@ class WebHost final : public Host {
   // The host in use, or null (for the page's exports).
   static WebHost* Active();
 
+  // When the last sleeps ended, in ms of steady_clock (performance.now() underneath), oldest first:
+  // what the page's benchmark measures the frame period by.
+  static constexpr size_t KeptSleepEnds = 4096;
+  const std::array<double, KeptSleepEnds>& SleepEnds() const { return sleepEnds_; }
+  uint64_t SleepCount() const { return sleepCount_; }
+
  private:
   void Deliver(pc::keyboard::Key key);
   void FlushArrived();
@@ -74,8 +82,11 @@ class WebHost final : public Host {
   bool sleeping_ = false;
   bool waiting_ = false;
   bool dirty_ = true;
+  bool drawn_ = false;
   std::vector<pc::keyboard::Key> arrived_;  // keys that came while the game slept
   bool breakArrived_ = false;
+  std::array<double, KeptSleepEnds> sleepEnds_{};
+  uint64_t sleepCount_ = 0;
   Clock::time_point lastDraw_{};
   Clock::time_point lastYield_{};
 };
