@@ -7,6 +7,13 @@ packages=(g++ cmake make pkg-config libsdl2-dev libpng-dev libgtest-dev libsdl2-
 if [ "${WYRMBIT_DEPS_FOR:-}" = test ]; then
   packages+=(imagemagick xvfb xauth xdotool)
 fi
+# The Debian package and the distribution's checkers of it (the tests check it too).
+if [ "${WYRMBIT_DEPS_FOR:-}" = test ] || [ "${WYRMBIT_DEPS_FOR:-}" = package ]; then
+  packages+=(dpkg-dev file lintian desktop-file-utils appstream man-db)
+fi
+if [ "${WYRMBIT_DEPS_FOR:-}" = fuzz ]; then
+  packages+=(clang-14 libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -15,6 +15,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "app/command_line.h"
 #include "app/data_dir.h"
@@ -43,6 +44,13 @@ namespace fs = std::filesystem;
 void Report(std::string_view message) {
   std::fflush(stdout);
   std::cerr << "wyrmbit: " << message << '\n' << std::flush;
+}
+
+// A message the game or a host ended with ("key script ended") is theirs, printed as it
+// stands: scripts that drive the headless host match it to the letter.
+void ReportEnding(std::string_view message) {
+  std::fflush(stdout);
+  std::cerr << message << '\n' << std::flush;
 }
 
 int FailUsage(std::string_view reason) {
@@ -85,7 +93,8 @@ void InstallStopHandlers() {
   sigaction(SIGTERM, &action, nullptr);
 }
 
-int Finish(const Options& options, int exit_code) {
+// With --dump, the dump of how the game ended; a dump that fails fails the run.
+int WriteDumpIfAsked(const Options& options, int exit_code) {
   std::fflush(stdout);
   if (options.dump) {
     if (const std::string failure = WriteDump(*options.dump, exit_code); !failure.empty()) {
@@ -156,13 +165,16 @@ Refusal ReadKeys(const Options& options, Session& session) {
 }
 
 Refusal PrepareData(const Options& options, Session& session) {
-  if (options.data && !fs::is_directory(*options.data)) {
+  // Only a directory that is plainly not there is a bad option; one that cannot be looked at
+  // is the data directory's failure, with its DOS code.
+  if (std::error_code error; options.data && !fs::is_directory(*options.data, error) &&
+                             (!error || error == std::errc::no_such_file_or_directory)) {
     return FailUsage("--data " + options.data->string() + ": no such directory");
   }
   const app::DataDirectory data = app::PrepareDataDirectory(options.data);
   if (!data.error.empty()) {
     Report(data.error);
-    return ExitNoDataDirectory;
+    return data.failure_code;
   }
   // The game runs inside the data directory; paths given relative to where we started
   // must keep meaning what they meant.
@@ -245,11 +257,11 @@ Refusal OpenHost(Session& session) {
   window.fullscreen = options.fullscreen;
   window.scale = options.scale.value_or(0);
   window.aspect = !options.no_aspect;
-  window.pauseOnFocusLoss = !options.no_pause_on_focus_loss;
-  window.screenshotDirectory = session.player_data / "screenshots";
+  window.pause_on_focus_loss = !options.no_pause_on_focus_loss;
+  window.screenshot_directory = session.player_data / "screenshots";
   if (session.replay) {
     window.replay = std::move(session.keys);
-    window.replaySpeedPermille = options.speed_permille.value_or(1000);
+    window.replay_speed_permille = options.speed_permille.value_or(1000);
   }
   std::string error;
   session.host = host::sdl::OpenWindow(window, error);
@@ -281,7 +293,7 @@ Ending PlayGame() {
     ending.message = end.message;
   } catch (const std::exception& failure) {
     ending.exit_code = ExitSoftware;
-    ending.message = std::string("internal error: ") + failure.what();
+    ending.message = std::string("wyrmbit: internal error: ") + failure.what();
     pc::dos::CloseAll();
   }
   ending.real_ms =
@@ -302,9 +314,9 @@ void PrintTimedemo(int64_t real_ms) {
 // says has already been kept; a recording that could not be written to its end fails the run.
 int EndSession(Session& session, const Ending& ending) {
   if (session.recorder) session.recorder->Finish(ending.exit_code);
-  int code = Finish(session.options, ending.exit_code);
+  int code = WriteDumpIfAsked(session.options, ending.exit_code);
   host::Install(nullptr);
-  if (!ending.message.empty()) Report(ending.message);
+  if (!ending.message.empty()) ReportEnding(ending.message);
   if (session.recorder && !session.recorder->Error().empty()) {
     Report("--record " + session.recorder->Error() + "; the recording is incomplete");
     if (code == ending.exit_code) code = ExitDumpFailed;

@@ -50,9 +50,7 @@ std::vector<Scene> ShippedScenes() {
 }
 
 std::string Unscrambled(std::string bytes) {
-  const std::string_view key = files::ScrambleKey();
-  for (std::size_t i = 0; i < bytes.size(); ++i)
-    bytes[i] = char(uint8_t(bytes[i]) ^ (i == 0 ? uint8_t(key.size()) : uint8_t(key[(i - 1) % key.size()])));
+  files::ToggleBytes(bytes, files::ScrambleKey());
   return bytes;
 }
 
@@ -93,6 +91,25 @@ TEST(ShippedData, EveryScenePassesCheckWithoutWarnings) {
     ++playable;
   EXPECT_EQ(playable, scenes.size()) << out.text;
   EXPECT_EQ(out.text.find("warning:"), std::string::npos) << out.text;
+}
+
+// A new player meets every scene as shipped: no pixel in the food's colour (it looks like
+// the dot, and eaten from the side lights a deadly pixel elsewhere), and no floor much
+// farther from the start than in an open field, where the farthest corner is 406 steps
+// away.
+TEST(ShippedData, NoSceneHidesFoodOrPutsADotFarAway) {
+  constexpr long OpenField = 406;
+  for (const auto& scene : ShippedScenes()) {
+    SCOPED_TRACE(scene.name);
+    const Output out = RunProgram("", Quote(WYRMBIT_PCX_TOOL) + " check " + Quote((Shipped / scene.file).string()));
+    EXPECT_EQ(out.text.find("of colour 14"), std::string::npos) << out.text;
+    const std::size_t at = out.text.find("longest way: ");
+    ASSERT_NE(at, std::string::npos) << out.text;
+    std::string digits;
+    for (std::size_t i = at + 13; i < out.text.size() && out.text[i] != ' '; ++i)
+      if (out.text[i] != ',') digits += out.text[i];
+    EXPECT_LE(std::stol(digits), 2 * OpenField) << out.text;
+  }
 }
 
 TEST(ShippedData, ScrambledFilesComeBackWithTheKey) {

@@ -76,8 +76,10 @@ struct Session {
 };
 
 Session Run() {
-  if (std::string reason = app::CopyMissingFiles(ShippedData, PlayerData); !reason.empty()) {
-    return {2, "the player's files could not be made: " + reason};
+  // As the desktop's start: what a page closed in the middle of a write left goes, then
+  // what the player lacks of the shipped data is copied.
+  for (const app::FillResult& step : {app::RemoveLeftovers(PlayerData), app::FillPlayerDirectory(ShippedData, PlayerData)}) {
+    if (!step.error.empty()) return {step.failure_code != 0 ? step.failure_code : 2, step.error};
   }
   // What the fill copied is saved while the game starts: a reload before it is in would
   // only fill it again.
