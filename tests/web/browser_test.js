@@ -2,7 +2,7 @@
 // played by keys, and compared pixel for pixel with native --headless --dump runs made here
 // from the page's own recordings of the same sessions (their keys, their seed).
 //
-//   node browser_test.js --site DIR --native WYRMBIT --data DIR [--only NAME]
+//   node browser_test.js --site DIR --native WYRMBIT --data DIR [--single HTML] [--only NAME]
 //
 // Prints one line per case and exits 1 if any failed. scripts/web test runs it.
 'use strict';
@@ -195,6 +195,20 @@ test('losing the focus pauses the game', async (browser) => {
   await page.wait(300);
   assert.ok((await page.snapshot()).state.play.frameCount > paused.play.frameCount, 'frames again after focus');
   await page.close();
+});
+
+test('the single file plays from file://', async (browser) => {
+  if (!options.single) return;
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  await page.goto('file://' + path.resolve(options.single) + '?test&seed=' + SEED);
+  const wrapped = new support.Page(page, context);
+  await wrapped.ready();
+  for (const key of ['1', ' ', '3']) await wrapped.keyAtWait(key);
+  const shot = await wrapped.snapshot();
+  assert.strictEqual(await page.evaluate(() => wyrmbit.storage()), 'ok', 'IndexedDB keeps its files');
+  assertSameScreen(shot, nativeReplay(await wrapped.recording(), 'single'), 'the hall of fame');
+  await context.close();
 });
 
 // ---- running them ----

@@ -371,4 +371,4 @@ async function open(browserOrContext, seed, extra = '') {
   return wrapped;
 }
 
-module.exports = { parseOptions, serve, setBase, base: () => base, launchOptions, readDump, decodePng, differingPixels, open };
+module.exports = { Page, parseOptions, serve, setBase, base: () => base, launchOptions, readDump, decodePng, differingPixels, open };
