@@ -36,6 +36,7 @@
   let waitTimer = 0;
   let storage = 'loading'; // 'ok', or why the player's files cannot be kept
   let savedSignature = '';
+  let savesHeld = false;
   const errorLines = [];  // what the program said on standard error: a failure report, say
 
   // ---- what the host calls ----
@@ -64,6 +65,7 @@
       textCursor = cursorCol < 0 ? null : { col: cursorCol, row: cursorRow, colour: cursorRgb };
       if (!haveFrame) {
         haveFrame = true;
+        savesHeld = false;
         if (window.wyrmbit) window.wyrmbit.firstFrameMs = performance.now();
       }
       compose();
@@ -84,6 +86,10 @@
     saveFiles() {
       const now = signature();
       return new Promise((resolve) => {
+        if (storage !== 'ok') {
+          resolve();
+          return;
+        }
         FS.syncfs(false, (error) => {
           // A failed write is said, and the next change tries again.
           savedSignature = now;
@@ -91,6 +97,13 @@
           resolve();
         });
       });
+    },
+
+    // While held (from the program's start to the first picture), a sync of a file to the
+    // disk (fsync) does not write the player's directory to IndexedDB; the host's next
+    // saveFiles writes it all at once.
+    holdSaves(hold) {
+      savesHeld = hold;
     },
 
     warn(message) {
@@ -257,7 +270,16 @@
 
   function mountPlayerFiles() {
     FS.mkdir(PLAYER);
-    FS.mount(IDBFS, {}, PLAYER);
+    // IndexedDB's file system, but for the syncs that the start's fill asks for (see holdSaves).
+    const keptFiles = Object.create(IDBFS);
+    keptFiles.syncfs = (mount, populate, done) => {
+      if (savesHeld && !populate) {
+        done(null);
+        return;
+      }
+      IDBFS.syncfs(mount, populate, done);
+    };
+    FS.mount(keptFiles, {}, PLAYER);
     addRunDependency('player-files');
     FS.syncfs(true, (error) => {
       if (error) {

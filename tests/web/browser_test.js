@@ -172,6 +172,21 @@ for (const [name, keys, code] of [
   });
 }
 
+test('a save that fails is said on the page', async (browser) => {
+  const page = await support.open(browser, SEED);
+  await page.untilWaitingForKey();
+  // IndexedDB refuses every write from now on, as a full disk or a revoked permission would.
+  await page.page.evaluate(() => {
+    IDBFS.reconcile = (source, destination, done) => done(new Error('QuotaExceededError'));
+  });
+  for (const key of ['1', ' ']) await page.keyAtWait(key);
+  await page.key('4');  // the quit scrambles the data files again
+  assert.strictEqual((await page.untilEnded()).code, 0);
+  const said = await page.page.evaluate(() => document.getElementById('status').textContent);
+  assert.match(said, /could not be saved.*QuotaExceededError/);
+  await page.close();
+});
+
 test('the break button breaks', async (browser) => {
   const page = await support.open(browser, SEED);
   await page.keyAtWait('1');

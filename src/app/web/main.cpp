@@ -44,7 +44,7 @@ EM_JS(char*, page_take_replay, (), {
 });
 EM_JS(int, page_files_changed_at_start, (), { return Module.page.filesChanged() ? 1 : 0; });
 EM_ASYNC_JS(void, page_save_player_files, (), { await Module.page.saveFiles(); });
-EM_JS(void, page_save_files_soon, (), { Module.page.saveFiles(); });
+EM_JS(void, page_hold_saves, (int hold), { Module.page.holdSaves(hold !== 0); });
 EM_JS(void, page_ended, (int code, const char* message), { Module.page.ended(code, UTF8ToString(message)); });
 EM_JS(void, page_warn, (const char* message), { Module.page.warn(UTF8ToString(message)); });
 
@@ -77,13 +77,14 @@ struct Session {
 
 Session Run() {
   // As the desktop's start: what a page closed in the middle of a write left goes, then
-  // what the player lacks of the shipped data is copied.
-  for (const app::FillResult& step : {app::RemoveLeftovers(PlayerData), app::FillPlayerDirectory(ShippedData, PlayerData)}) {
-    if (!step.error.empty()) return {step.failure_code != 0 ? step.failure_code : 2, step.error};
-  }
-  // What the fill copied is saved while the game starts: a reload before it is in would
-  // only fill it again.
-  page_save_files_soon();
+  // what the player lacks of the shipped data is copied. Every sync of a file to the disk
+  // would be a write of the whole directory to IndexedDB here; until the first picture they
+  // wait for one write (the host's, right after it): nothing the player did is in the files
+  // before it, and a page closed sooner only fills and unscrambles them again.
+  page_hold_saves(1);
+  const app::FillResult cleared = app::RemoveLeftovers(PlayerData);
+  const app::FillResult filled = cleared.error.empty() ? app::FillPlayerDirectory(ShippedData, PlayerData) : cleared;
+  if (!filled.error.empty()) return {filled.failure_code != 0 ? filled.failure_code : 2, filled.error};
 
   pc::ResetMachine();
   fs::path data = PlayerData;
@@ -152,6 +153,7 @@ int main() {
     session = {app::ExitSoftware, std::string("internal error: ") + failure.what()};
   }
   // The quit's scrambling, say, is in IndexedDB before the page says the game has ended.
+  page_hold_saves(0);
   SaveIfChanged();
   ended_code = session.code;
   page_ended(session.code, session.message.c_str());
