@@ -2,6 +2,7 @@
 // same run; it checks nothing.
 //
 //   node bench.js --site DIR --native WYRMBIT --data DIR [--loads N] [--frames N] [--cpu-seconds S]
+//                 [--only download|first-frame|cpu|frames]
 //
 // first frame: navigation to the first picture drawn (firstFrameMs), on a first visit and
 //              on a reload; beside it, a native headless run from its start to the speed
@@ -31,6 +32,8 @@ for (const name of ['loads', 'frames', 'cpu-seconds']) {
   const at = args.indexOf('--' + name);
   if (at >= 0) numeric[name] = Number(args.splice(at, 2)[1]);
 }
+const onlyAt = args.indexOf('--only');
+const only = onlyAt >= 0 ? args.splice(onlyAt, 2)[1] : null;
 const options = support.parseOptions(args);
 const loads = numeric.loads || 10;
 const frames = numeric.frames || 2000;
@@ -157,7 +160,7 @@ async function framePeriod(browser) {
 
 async function cpu(browser) {
   // Each measurement begins once the page has settled (compiled, loaded, drawn).
-  const settle = () => new Promise((resolve) => setTimeout(resolve, 2000));
+  const settle = () => new Promise((resolve) => setTimeout(resolve, 4000));
   const blankContext = await browser.newContext();
   const blank = await blankContext.newPage();
   await blank.goto('about:blank');
@@ -197,10 +200,11 @@ function download() {
   const server = await support.serve(options.site);
   support.setBase(server.address);
   const browser = await chromium.launch(support.launchOptions());
-  download();
-  await firstFrame(browser);
-  await cpu(browser);
-  await framePeriod(browser);
+  const wanted = (name) => !only || only === name;
+  if (wanted('download')) download();
+  if (wanted('first-frame')) await firstFrame(browser);
+  if (wanted('cpu')) await cpu(browser);
+  if (wanted('frames')) await framePeriod(browser);
   await browser.close();
   server.stop();
   fs.rmSync(work, { recursive: true, force: true });
