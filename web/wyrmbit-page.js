@@ -227,12 +227,14 @@
     wake();
   }
 
+  // ?pause=no keeps the game running without the focus, as the window's
+  // --no-pause-on-focus-loss does.
   function focusChanged(focused) {
-    if (!ready || ended) return;
+    if (!ready || ended || query.get('pause') === 'no') return;
     Module._web_focus(focused ? 1 : 0);
     if (focused) {
       notice.hidden = true;
-    } else if (query.get('pause') !== 'no') {
+    } else {
       notice.replaceChildren(paragraph('Paused: the page has lost the focus. Click here to play on.'));
       notice.hidden = false;
     }

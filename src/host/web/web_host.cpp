@@ -50,9 +50,8 @@ double Milliseconds(WebHost::Clock::duration duration) {
 
 }  // namespace
 
-WebHost::WebHost(WebOptions options) : options_(std::move(options)) {
-  if (options_.replay) replay_.emplace(std::move(*options_.replay));
-  options_.replay.reset();
+WebHost::WebHost(WebOptions options) {
+  if (options.replay) replay_.emplace(std::move(*options.replay));
   const Clock::time_point now = Clock::now();
   lastDraw_ = now - 1s;
   lastYield_ = now;
@@ -186,7 +185,7 @@ void WebHost::Break() { breakArrived_ = true; }
 void WebHost::FocusChanged(bool focused) {
   if (focused) {
     pacer_.Resume(Clock::now());
-  } else if (options_.pauseOnFocusLoss) {
+  } else {
     pacer_.Pause(Clock::now());
   }
 }

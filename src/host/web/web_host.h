@@ -30,7 +30,6 @@
 namespace host::web {
 
 struct WebOptions {
-  bool pauseOnFocusLoss = true;
   std::optional<host::script::ParsedScript> replay;  // a recording to type
 };
 
@@ -51,6 +50,7 @@ class WebHost final : public Host {
   // From the page's event handlers, while the game is suspended in a wait.
   KeyTranslation KeyDown(std::string_view key, std::string_view code, Modifiers modifiers);
   void Break();
+  // The game stands still while the page has lost the focus.
   void FocusChanged(bool focused);
 
   // True while the game waits for a key and none is on its way.
@@ -76,7 +76,6 @@ class WebHost final : public Host {
   void WaitForReplayedInput();
   void EndReplayIfDone();
 
-  WebOptions options_;
   std::optional<host::script::ScriptFeed> replay_;
   host::pacer::FramePacer pacer_;
   bool sleeping_ = false;
