@@ -358,6 +358,7 @@
     255: 'The game was broken off (Ctrl+Break).',
     65: 'The recording was not replayed.',
     70: 'The program failed.',
+    73: 'The replay could not make its copy of the data.',
   };
 
   function paragraph(text) {

@@ -1,7 +1,7 @@
 // The program around the game in the browser: the player's directory (filled from the
 // shipped data by the desktop's rule), the seed, a recording of every session, a replay of
 // a dropped recording, the web host, and the end handed to the page. The page's script
-// (web/wyrmbit.js) has mounted the player's directory from IndexedDB before main runs.
+// (web/wyrmbit-page.js) has mounted the player's directory from IndexedDB before main runs.
 //
 // The exports at the end answer the page's test interface (window.wyrmbit) at any moment,
 // also while the game is suspended in a wait.
@@ -42,7 +42,7 @@ EM_JS(char*, page_take_replay, (), {
   stringToUTF8(text, pointer, size);
   return pointer;
 });
-EM_JS(int, page_files_changed_at_start, (), { return Module.page.filesChanged() ? 1 : 0; });
+EM_JS(int, page_files_changed, (), { return Module.page.filesChanged() ? 1 : 0; });
 EM_ASYNC_JS(void, page_save_player_files, (), { await Module.page.saveFiles(); });
 EM_JS(void, page_hold_saves, (int hold), { Module.page.holdSaves(hold !== 0); });
 EM_JS(void, page_ended, (int code, const char* message), { Module.page.ended(code, UTF8ToString(message)); });
@@ -59,7 +59,7 @@ const fs::path RecordingFile = "/session/recording.txt";
 std::optional<int> ended_code;
 
 void SaveIfChanged() {
-  if (page_files_changed_at_start()) page_save_player_files();
+  if (page_files_changed()) page_save_player_files();
 }
 
 std::optional<std::string> TakeReplay() {
@@ -84,7 +84,9 @@ Session Run() {
   page_hold_saves(1);
   const app::FillResult cleared = app::RemoveLeftovers(PlayerData);
   const app::FillResult filled = cleared.error.empty() ? app::FillPlayerDirectory(ShippedData, PlayerData) : cleared;
-  if (!filled.error.empty()) return {filled.failure_code != 0 ? filled.failure_code : 2, filled.error};
+  if (!filled.error.empty()) {
+    return {filled.failure_code != 0 ? filled.failure_code : app::ExitNoDataDirectory, filled.error};
+  }
 
   pc::ResetMachine();
   fs::path data = PlayerData;
@@ -112,7 +114,7 @@ Session Run() {
     pc::dos::SetCurrentDirectory(data);
     seed = replay->header.seed;
   }
-  if (::chdir(data.c_str()) != 0) return {2, data.string() + ": cannot enter the data directory"};
+  if (::chdir(data.c_str()) != 0) return {app::ExitNoDataDirectory, data.string() + ": cannot enter the data directory"};
   pc::clock::SetStartTimeOfDayMs(seed);
 
   std::error_code ignored;

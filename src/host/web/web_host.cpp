@@ -15,7 +15,7 @@
 #include "pc/process.h"
 #include "pc/vga.h"
 
-// The page's side (web/wyrmbit.js, Module.page). Pixels are RGBA, rows from the top.
+// The page's side (web/wyrmbit-page.js, Module.page). Pixels are RGBA, rows from the top.
 // The text cursor blinks on the page itself, so the picture handed over is the text screen
 // without it, exactly as a dump's screen.png shows it.
 EM_JS(void, page_show, (const uint8_t* rgba, int width, int height, int cursor_col, int cursor_row, int cursor_rgb), {

@@ -10,7 +10,7 @@
 // with the player's keys dropped until the recording's last key is in.
 //
 // After every wait that follows a change to the player's files, the page writes them to
-// IndexedDB before the game goes on (the page's own rule: see web/wyrmbit.js).
+// IndexedDB before the game goes on (the page's own rule: see web/wyrmbit-page.js).
 #pragma once
 
 #include <array>
