@@ -42,7 +42,7 @@ EM_JS(char*, page_take_replay, (), {
   stringToUTF8(text, pointer, size);
   return pointer;
 });
-EM_JS(int, page_files_changed, (), { return Module.page.filesChanged() ? 1 : 0; });
+EM_JS(int, page_player_files_changed, (), { return Module.page.filesChanged() ? 1 : 0; });
 EM_ASYNC_JS(void, page_save_player_files, (), { await Module.page.saveFiles(); });
 EM_JS(void, page_hold_saves, (int hold), { Module.page.holdSaves(hold !== 0); });
 EM_JS(void, page_ended, (int code, const char* message), { Module.page.ended(code, UTF8ToString(message)); });
@@ -59,7 +59,7 @@ const fs::path RecordingFile = "/session/recording.txt";
 std::optional<int> ended_code;
 
 void SaveIfChanged() {
-  if (page_files_changed()) page_save_player_files();
+  if (page_player_files_changed()) page_save_player_files();
 }
 
 std::optional<std::string> TakeReplay() {
