@@ -232,7 +232,11 @@ async function steerInPage(least) {
       press(keyOf[turn.direction]);
       d = turn.direction;
     }
-    if (late) continue;
+    if (late) {
+      // A key already typed still takes its effect: plan again once it has.
+      await pause(3 * state.play.frameDelay);
+      continue;
+    }
     // Straight on to the dot.
     for (let i = 0; i < 400 && wyrmbit.state().play.foodPresent && !wyrmbit.state().play.dead; ++i) await pause(5);
   }
