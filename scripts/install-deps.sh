@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Installs what building wyrmbit needs on Debian, when it is missing. As root it runs
-# apt-get; otherwise it prints the command to run and fails.
+# Installs what building wyrmbit needs on Debian, when it is missing, and the packages
+# named as arguments. As root it runs apt-get; otherwise it prints the command to run and fails.
 set -euo pipefail
 
-packages=(g++ cmake make pkg-config libsdl2-dev libpng-dev libgtest-dev libsdl2-image-dev)
+packages=(g++ cmake make pkg-config libsdl2-dev libpng-dev libgtest-dev libsdl2-image-dev "$@")
 if [ "${WYRMBIT_DEPS_FOR:-}" = test ]; then
   packages+=(imagemagick xvfb xauth xdotool)
 fi

@@ -161,7 +161,9 @@ void DrawTemple(Picture& p) {
   });
   for (int x = 208; x <= 298; x += 6) p.Set(x, 90, uint8_t(Gold + 12));
   // Urns between the columns.
-  for (auto [ux, uy] : {std::pair{20.0, 60.0}, {20.0, 140.0}, {300.0, 60.0}, {300.0, 140.0}}) {
+  for (auto urn : {std::pair{20.0, 60.0}, {20.0, 140.0}, {300.0, 60.0}, {300.0, 140.0}}) {
+    const double ux = urn.first;
+    const double uy = urn.second;
     FillCircle(p, ux, uy, 4.0, [ux, uy](int x, int y) {
       return Dithered(Gold, 16, 0.8 - (x + 0.5 - ux + y + 0.5 - uy) / 8.0, x, y);
     });
@@ -171,7 +173,7 @@ void DrawTemple(Picture& p) {
   for (int i = 0; i < 3; ++i) {
     double cx = 60 + i * 13;
     double cy = 110 + i * 5;
-    FillEllipse(p, cx, cy, 6.5, 4.5, [cx, cy](int x, int y) {
+    FillEllipse(p, cx, cy, 6.5, 4.5, [cy](int x, int y) {
       double t = 0.7 - 0.5 * (y + 0.5 - cy) / 4.5;
       return Dithered(Stone, 16, t, x, y);
     });
@@ -219,7 +221,9 @@ void DrawSpiral(Picture& p) {
     p.Set(int(cx + std::cos(a) * 9.5), int(cy + std::sin(a) * 9.5), Food);
   }
   // Standing stones on the open ground to the west, and torches.
-  for (auto [sx, sy] : {std::pair{34.0, 30.0}, {92.0, 22.0}, {30.0, 170.0}, {88.0, 178.0}, {70.0, 112.0}}) {
+  for (auto stone : {std::pair{34.0, 30.0}, {92.0, 22.0}, {30.0, 170.0}, {88.0, 178.0}, {70.0, 112.0}}) {
+    const double sx = stone.first;
+    const double sy = stone.second;
     FillEllipse(p, sx, sy, 5.0, 3.5, [sx, sy](int x, int y) {
       return Dithered(Wall, 27, 0.75 - (y + 0.5 - sy) / 7.0 - (x + 0.5 - sx) / 14.0, x, y);
     });
@@ -317,10 +321,12 @@ void DrawCastle(Picture& p) {
   FillCircle(p, 130.5, 140.5, 6, uint8_t(Stone + 13));
   FillCircle(p, 130.5, 140.5, 3.5, uint8_t(Water + 4));
   Bevel(p, 240, 148, 256, 156, uint8_t(Wood + 14), uint8_t(Wood + 8), uint8_t(Wood + 4));
-  for (auto [tx, ty] : {std::pair{130.0, 50.0}, {145.0, 44.0}, {262.0, 60.0}, {252.0, 44.0},
-                        {24.0, 24.0}, {38.0, 34.0}, {60.0, 20.0}, {22.0, 150.0}, {40.0, 166.0},
-                        {56.0, 140.0}, {64.0, 60.0}, {30.0, 118.0}, {62.0, 176.0}, {310.0, 30.0},
-                        {310.0, 170.0}}) {
+  for (auto tree : {std::pair{130.0, 50.0}, {145.0, 44.0}, {262.0, 60.0}, {252.0, 44.0},
+                    {24.0, 24.0}, {38.0, 34.0}, {60.0, 20.0}, {22.0, 150.0}, {40.0, 166.0},
+                    {56.0, 140.0}, {64.0, 60.0}, {30.0, 118.0}, {62.0, 176.0}, {310.0, 30.0},
+                    {310.0, 170.0}}) {
+    const double tx = tree.first;
+    const double ty = tree.second;
     FillCircle(p, tx, ty, 5.5, [tx, ty](int x, int y) {
       return Dithered(Leaf, 16, 0.75 - (x + 0.5 - tx + y + 0.5 - ty) / 12.0 + 0.2 * Noise(x * 0.9, y * 0.9, 420), x, y);
     });

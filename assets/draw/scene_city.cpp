@@ -32,13 +32,13 @@ void Roof(Picture& p, int x0, int y0, int x1, int y1, uint8_t ramp, uint32_t see
   // Rooftop machinery and skylights, placed by the hash so each roof differs.
   int units = int(Hash(seed, 1) % 3) + 1;
   for (int u = 0; u < units; ++u) {
-    int w = 3 + int(Hash(seed, 2, u) % 5);
-    int h = 3 + int(Hash(seed, 3, u) % 4);
+    int w = 3 + int(Hash(seed, 2, uint32_t(u)) % 5);
+    int h = 3 + int(Hash(seed, 3, uint32_t(u)) % 4);
     int spanX = std::max(1, x1 - x0 - 8 - w);
     int spanY = std::max(1, y1 - y0 - 8 - h);
-    int ux = x0 + 4 + int(Hash(seed, 4, u) % uint32_t(spanX));
-    int uy = y0 + 4 + int(Hash(seed, 5, u) % uint32_t(spanY));
-    if (Hash(seed, 6, u) % 3 == 0) {
+    int ux = x0 + 4 + int(Hash(seed, 4, uint32_t(u)) % uint32_t(spanX));
+    int uy = y0 + 4 + int(Hash(seed, 5, uint32_t(u)) % uint32_t(spanY));
+    if (Hash(seed, 6, uint32_t(u)) % 3 == 0) {
       for (int i = 0; i < w; i += 2) FillRect(p, ux + i, uy, ux + i, uy + h, uint8_t(Glow + 2 + (i & 3)));
     } else {
       Bevel(p, ux, uy, ux + w, uy + h, uint8_t(ramp + 12), uint8_t(ramp + 3), uint8_t(ramp + 1));
@@ -73,14 +73,14 @@ void CentralPark(Picture& p, int x0, int y0, int x1, int y1) {
   double px = (x0 + x1) / 2.0 + 4;
   double py = y0 + 30;
   FillEllipse(p, px, py, 17, 11, [](int, int) { return uint8_t(Park + 10); });
-  FillEllipse(p, px, py, 15, 9.5, [px, py](int x, int y) {
+  FillEllipse(p, px, py, 15, 9.5, [py](int x, int y) {
     double t = 1.0 - ((y - py + 9) / 19.0);
     return Dithered(Water + 4, 8, t * 0.8 + 0.1 * Noise(x * 0.7, y * 0.7, 9), x, y);
   });
   // Trees: round crowns lit from the top left.
   for (int i = 0; i < 34; ++i) {
-    double tx = x0 + 5 + Hash(31, uint32_t(i)) % uint32_t(x1 - x0 - 9);
-    double ty = y0 + 5 + Hash(32, uint32_t(i)) % uint32_t(y1 - y0 - 9);
+    double tx = x0 + 5 + int(Hash(31, uint32_t(i)) % uint32_t(x1 - x0 - 9));
+    double ty = y0 + 5 + int(Hash(32, uint32_t(i)) % uint32_t(y1 - y0 - 9));
     if ((tx - px) * (tx - px) / (22.0 * 22.0) + (ty - py) * (ty - py) / (15.0 * 15.0) < 1.0) continue;
     double r = 2.5 + (Hash(33, uint32_t(i)) % 3);
     FillCircle(p, tx, ty, r, [tx, ty, r](int x, int y) {

@@ -29,7 +29,7 @@ void DrawText(int16_t x, int16_t y, std::string_view text, uint16_t target, uint
   for (std::size_t i = 1; i <= text.size(); ++i) {
     const uint8_t code = uint8_t(text[i - 1]);
     const uint16_t glyph = uint16_t(fontOffset + GlyphBytes * code);
-    const uint16_t left = uint16_t(x + GlyphBytes * i);
+    const uint16_t left = uint16_t(std::size_t(uint16_t(x)) + GlyphBytes * i);
     for (uint16_t r = 0; r < GlyphBytes; ++r) {
       const uint8_t bits = pc::Byte(fontSegment, uint16_t(glyph + r));
       const uint16_t rowStart = uint16_t(uint16_t(y + r) * RowBytes + left);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -202,7 +203,7 @@ TEST_F(DosTest, AccessIsDeniedToReadOnlyFilesDirectoriesAndTheWrongDirection) {
   EXPECT_FALSE(Read(writer, buffer, count));
   EXPECT_EQ(ErrorCode(), 5);
 
-  for (uint16_t bad : {0, 4, 19, 20, 300}) {
+  for (uint16_t bad : std::to_array<uint16_t>({0, 4, 19, 20, 300})) {
     EXPECT_FALSE(Read(bad, buffer, count));
     EXPECT_EQ(ErrorCode(), 6);
   }

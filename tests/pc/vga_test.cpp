@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 
 #include "machine_fixture.h"
 #include "pc/bios.h"
@@ -86,7 +87,7 @@ TEST_F(VgaTest, DefaultTextPaletteHoldsTheSixtyFourEgaColours) {
 
 TEST_F(VgaTest, DacPortsStepThroughComponentsAndEntries) {
   pc::vga::OutByte(0x3C8, 255);
-  for (uint8_t v : {1, 2, 3, 4, 5, 0xFF}) pc::vga::OutByte(0x3C9, v);
+  for (uint8_t v : std::to_array<uint8_t>({1, 2, 3, 4, 5, 0xFF})) pc::vga::OutByte(0x3C9, v);
   const auto& dac = pc::vga::Dac();
   EXPECT_EQ(Entry(dac, 255), (std::array<int, 3>{1, 2, 3}));
   EXPECT_EQ(Entry(dac, 0), (std::array<int, 3>{4, 5, 63}));  // wrapped; top bits dropped

@@ -42,7 +42,7 @@ class Bot final : public host::Host {
   void WaitForInput() override {
     if (next_key_ == keys_.size()) pc::Terminate(254, "the bot has no more keys");
     pc::clock::AdvanceTo(pc::clock::NowMs() + 90 + (next_key_ * 137) % 400);
-    pc::keyboard::Push(keys_[next_key_++]);
+    host::TypeKey(keys_[next_key_++]);
   }
 
   int turns = 0;
@@ -97,7 +97,7 @@ class Bot final : public host::Host {
       // The turn happens only with room straight ahead, and the look to the side must be free.
       if (Pixel(Step(next, direction)) != play::ColourEmpty || !Clear(next, turn, 6)) continue;
       static constexpr uint8_t scans[] = {0, 72, 77, 80, 75};
-      pc::keyboard::Push({0, scans[turn]});
+      host::TypeKey({0, scans[turn]});
       last_turn_ = frame;
       ++turns;
       return;

@@ -1,3 +1,5 @@
+#include <array>
+
 #include "pc/heap.h"
 #include "runtime/heap.h"
 #include "runtime/stop.h"
@@ -21,7 +23,7 @@ TEST_F(Setup, InitialisesInOrderAndSavesThePlatformHooks) {
 }
 
 TEST_F(Setup, DetectReturnsAStoredClassWithoutTesting) {
-  for (uint8_t stored : {0, 5, 6, 9}) {
+  for (uint8_t stored : std::to_array<uint8_t>({0, 5, 6, 9})) {
     runtime::CpuClass = stored;
     EXPECT_EQ(runtime::DetectCpuClass(), stored);
   }

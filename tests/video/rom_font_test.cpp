@@ -46,7 +46,7 @@ TEST_F(RomFont, FetchRomFontFindsTheBiosGraphicsFont) {
   video::DrawText(0, 0, "A", video::VideoSegment, 14);
   for (int r = 0; r < 8; ++r)
     for (int k = 0; k < 8; ++k) {
-      const bool lit = pc::Font8x8['A' * 8 + r] & (0x80 >> k);
+      const bool lit = pc::Font8x8[std::size_t('A' * 8 + r)] & (0x80 >> k);
       const std::size_t offset = std::size_t(r * 320 + 8 + k);
       EXPECT_EQ(Window()[offset], lit ? 14 : Pattern(offset));
     }

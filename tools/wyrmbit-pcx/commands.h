@@ -14,12 +14,10 @@ inline constexpr int ExitUsage = 64;
 
 int RunToPng(std::span<char*> args);
 int RunFromPng(std::span<char*> args);
-#ifdef WYRMBIT_PCX_CHECK
 // check.cpp defines these three: the command, and its line of the usage.
 int RunCheck(std::span<char*> args);
 extern const char* const CheckArguments;  // e.g. "FILE.PCX..."
 extern const char* const CheckSummary;
-#endif
 
 // Writes "wyrmbit-pcx: " and the reason to standard error, and then the usage.
 int UsageError(std::string_view reason);

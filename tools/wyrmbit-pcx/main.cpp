@@ -23,9 +23,7 @@ const auto Commands = std::to_array<Command>({
      "the picture as the game shows it, 320 x 200, as an indexed PNG with its palette", RunToPng},
     {"frompng", "IN.PNG OUT.PCX",
      "a 320 x 200 PNG of at most 256 colours as a picture the game loads", RunFromPng},
-#ifdef WYRMBIT_PCX_CHECK
     {"check", CheckArguments, CheckSummary, RunCheck},
-#endif
 });
 
 void PrintUsage(std::FILE* to) {
