@@ -183,6 +183,19 @@ TEST_F(Pcx, PaletteBytesBecomeSixBitValues) {
   EXPECT_EQ(video::PcxPalette.Bytes()[767], 32);
 }
 
+TEST_F(Pcx, AMarkerAndPaletteAcrossTheFirstChunkSEndAreReadFromTheFile) {
+  // 128 + 65,000 + 769 bytes: the first chunk (65,521 bytes) ends inside the palette.
+  Bytes file = MakePcx(Literals(65000), 5, 12, 77);
+  Load(file);
+  EXPECT_EQ(video::PcxError, 0);
+  EXPECT_EQ(Window()[64999], Literal(64999));
+  for (std::size_t i = 0; i < 768; ++i) ASSERT_EQ(video::PcxPalette.Bytes()[i], uint8_t(i * 5 + 77) >> 2) << i;
+
+  file[128 + 65000] = 10;
+  Load(file);
+  EXPECT_EQ(video::PcxError, 1);
+}
+
 TEST_F(Pcx, AFileWithNoImageDataReadsItsMarkerAt128) {
   const Bytes file = MakePcx({});
   ASSERT_EQ(file.size(), 128u + 769u);
