@@ -1,8 +1,8 @@
 // The picture loader asks the file's size once and reads the file in chunks of one heap
-// block from its start, each read sized so that it never looks past the end: a picture of up
-// to 65,521 bytes (every picture the game ships) is one read, header, image data, marker and
-// palette together. The decoder's state (the output offset, a run byte still waiting for its
-// value) is passed from chunk to chunk, so a chunk may end anywhere in the stream.
+// block from its start, each read sized so that it never looks past the end: a file of up to
+// 65,521 bytes is one read, header, image data, marker and palette together. The decoder's
+// state (the output offset, a run byte still waiting for its value) is passed from chunk to
+// chunk, so a chunk may end anywhere in the stream.
 #include "video/pcx.h"
 
 #include <algorithm>
