@@ -200,7 +200,7 @@ TEST(Scale, IndexedAndRgbSourcesGiveTheSameFrame) {
             Draw(RgbPicture{320, 200, rgb.data()}, layout, 1000, 700).pixels);
 }
 
-TEST(Scale, RowsKeepToTheStrideAndAPictureLargerThanTheBufferIsCut) {
+TEST(Scale, RowsKeepToTheStrideAndAnyPartOfTheFrameIsDrawnAlone) {
   const Indexed source = Noise();
   const int width = 700, height = 500, stride = 720;
   const PictureLayout layout = LayOutPicture(320, 200, true, width, height);
@@ -220,6 +220,17 @@ TEST(Scale, RowsKeepToTheStrideAndAPictureLargerThanTheBufferIsCut) {
   const Frame cut = Draw(source.Picture(), large, 500, 300);
   for (int y = 0; y < 300; ++y)
     for (int x = 0; x < 500; ++x) ASSERT_EQ(cut.At(x, y), whole.At(x, y)) << x << ", " << y;
+
+  // A region of the frame drawn alone, as a host redraws what changed: the layout moved by
+  // the region's corner, into a buffer of the region's size.
+  const PictureLayout odd = LayOutPicture(320, 200, true, 1000, 700);
+  const Frame frame = Draw(source.Picture(), odd, 1000, 700);
+  PictureLayout shifted = odd;
+  shifted.picture.x -= 123;
+  shifted.picture.y -= 77;
+  const Frame region = Draw(source.Picture(), shifted, 301, 211);
+  for (int y = 0; y < 211; ++y)
+    for (int x = 0; x < 301; ++x) ASSERT_EQ(region.At(x, y), frame.At(123 + x, 77 + y)) << x << ", " << y;
 
   // Nothing to show: a black buffer.
   const Frame empty = Draw(IndexedPicture{0, 0, nullptr, source.palette}, layout, 40, 30);
