@@ -433,9 +433,18 @@ std::optional<double> OneStartup(std::vector<std::string> args) {
       ms = (double(ns) - double(std::chrono::duration_cast<std::chrono::nanoseconds>(spawned.time_since_epoch()).count())) / 1e6;
     }
   }
+  // Asked to end, and made to when it has not within two seconds.
   kill(pid, SIGTERM);
   int status = 0;
-  waitpid(pid, &status, 0);
+  const Clock::time_point asked = Clock::now();
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (Clock::now() - asked > 2s) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      break;
+    }
+    std::this_thread::sleep_for(10ms);
+  }
   close(pipe_fds[0]);
   if (!ms) std::fprintf(stderr, "window_bench: no first frame reported; it said:\n%s\n", err.c_str());
   return ms;
