@@ -45,6 +45,13 @@ void Report(std::string_view message) {
   std::cerr << "wyrmbit: " << message << '\n' << std::flush;
 }
 
+// A message the game or a host ended with ("key script ended") is theirs, printed as it
+// stands: scripts that drive the headless host match it to the letter.
+void ReportEnding(std::string_view message) {
+  std::fflush(stdout);
+  std::cerr << message << '\n' << std::flush;
+}
+
 int FailUsage(std::string_view reason) {
   std::fflush(stdout);
   std::cerr << "wyrmbit: " << reason << '\n' << Usage << std::flush;
@@ -246,11 +253,11 @@ Refusal OpenHost(Session& session) {
   window.fullscreen = options.fullscreen;
   window.scale = options.scale.value_or(0);
   window.aspect = !options.no_aspect;
-  window.pauseOnFocusLoss = !options.no_pause_on_focus_loss;
-  window.screenshotDirectory = session.player_data / "screenshots";
+  window.pause_on_focus_loss = !options.no_pause_on_focus_loss;
+  window.screenshot_directory = session.player_data / "screenshots";
   if (session.replay) {
     window.replay = std::move(session.keys);
-    window.replaySpeedPermille = options.speed_permille.value_or(1000);
+    window.replay_speed_permille = options.speed_permille.value_or(1000);
   }
   std::string error;
   session.host = host::sdl::OpenWindow(window, error);
@@ -282,7 +289,7 @@ Ending PlayGame() {
     ending.message = end.message;
   } catch (const std::exception& failure) {
     ending.exit_code = ExitSoftware;
-    ending.message = std::string("internal error: ") + failure.what();
+    ending.message = std::string("wyrmbit: internal error: ") + failure.what();
     pc::dos::CloseAll();
   }
   ending.real_ms =
@@ -305,7 +312,7 @@ int EndSession(Session& session, const Ending& ending) {
   if (session.recorder) session.recorder->Finish(ending.exit_code);
   int code = WriteDumpIfAsked(session.options, ending.exit_code);
   host::Install(nullptr);
-  if (!ending.message.empty()) Report(ending.message);
+  if (!ending.message.empty()) ReportEnding(ending.message);
   if (session.recorder && !session.recorder->Error().empty()) {
     Report("--record " + session.recorder->Error() + "; the recording is incomplete");
     if (code == ending.exit_code) code = ExitDumpFailed;

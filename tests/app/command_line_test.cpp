@@ -57,6 +57,7 @@ TEST(CommandLine, BadOptionsAndValuesGiveAReasonAndTheUsage) {
   }
 }
 
+// The program's own messages take one form; an end the game or a host gives keeps its text.
 TEST(CommandLine, EveryMessageOfTheProgramTakesOneForm) {
   ScratchDir data;
   data.Write("SCORES.DAT", "");
@@ -66,8 +67,8 @@ TEST(CommandLine, EveryMessageOfTheProgramTakesOneForm) {
     int code;
     std::string err;
   } cases[] = {
-      {{"--keys", "wait:10"}, 254, "wyrmbit: key script ended\n"},
-      {{"--keys", "wait:5000 1", "--max-ms", "100"}, 254, "wyrmbit: the clock passed the --max-ms limit of 100 ms\n"},
+      {{"--keys", "wait:10"}, 254, "key script ended\n"},
+      {{"--keys", "wait:5000 1", "--max-ms", "100"}, 254, "the clock passed the --max-ms limit of 100 ms\n"},
       {{"--replay", dir + "/none.txt"}, 66, "wyrmbit: --replay " + dir + "/none.txt: cannot be read\n"},
       {{"--keys", "1", "--record", dir + "/no/r.txt"}, 73, "wyrmbit: --record " + dir + "/no/r.txt: cannot be written\n"},
   };
