@@ -2,10 +2,11 @@
 // run: a minimal SDL2 program, built in here, doing the same job. It checks nothing.
 //
 //   window_bench [--frames N] [--presents N] [--cpu-seconds S] [--startups N]
-//                [--renderers opengl,software] [--program PATH] [--only MEASURE]
+//                [--renderers opengl,software,default] [--program PATH] [--only MEASURE]
 //
-// For each renderer (SDL_RENDER_DRIVER set for the run), each measure runs in a process of
-// its own (this program again, with --only), so that one cannot warm or slow the next:
+// For each renderer (SDL_RENDER_DRIVER set for the run; "default" leaves it unset, so the
+// program picks its own), each measure runs in a process of its own (this program again,
+// with --only), so that one cannot warm or slow the next:
 //   cpu-text, cpu-picture      processor time of the whole process (every thread) while the
 //                              game waits for a key: on the speed question's text screen with
 //                              its blinking cursor, and on a picture screen
@@ -480,7 +481,8 @@ struct Measured {
 
 void RunChild(const Options& options, const std::string& renderer, const std::string& measure, Measured& measured) {
   std::ostringstream command;
-  command << "SDL_RENDER_DRIVER=" << renderer << " '" << SelfPath() << "' --only " << measure << " --frames "
+  command << (renderer == "default" ? std::string("env -u SDL_RENDER_DRIVER") : "SDL_RENDER_DRIVER=" + renderer)
+          << " '" << SelfPath() << "' --only " << measure << " --frames "
           << options.frames << " --presents " << options.presents << " --cpu-seconds " << options.cpuSeconds
           << " --startups " << options.startups << " --program '" << options.program << "'";
   FILE* child = popen(command.str().c_str(), "r");
@@ -543,7 +545,8 @@ void Report(const Options& options) {
                                 "minimal-present", "startup", "minimal-startup", "frames", "minimal-frames"}) {
       RunChild(options, renderer, measure, m);
     }
-    std::printf("\nSDL_RENDER_DRIVER=%s: %s\n", renderer.c_str(), m.renderer.c_str());
+    std::printf("\n%s%s: %s\n", renderer == "default" ? "" : "SDL_RENDER_DRIVER=", renderer.c_str(),
+                m.renderer.c_str());
     Row("", "wyrmbit", "minimal SDL2 program");
     Row("CPU at the speed question's key wait (% of a core)", Value(m, "cpu-text", 0, "%.2f %%"),
         Value(m, "minimal-cpu-text", 0, "%.2f %%"));
