@@ -11,6 +11,8 @@
 //                              game waits for a key: on the speed question's text screen with
 //                              its blinking cursor, and on a picture screen
 //   present                    showing one mode-13h frame at 1280 x 960, wall and CPU time
+//                              (median and 99th percentile; CPU of all threads): a game's
+//                              frame (a pixel changed), and a frame that is all new
 //   startup                    from spawning wyrmbit to its first text-mode frame (the speed
 //                              question), read from the line WYRMBIT_REPORT_FIRST_FRAME prints
 //   frames                     the frame period against a frame delay of 25 ms
@@ -185,22 +187,37 @@ void HostKeyWait(const Options& options, bool text) {
   Result(text ? "cpu-text" : "cpu-picture", {cpu / wall * 100});
 }
 
+// Median, 99th percentile and CPU time of all threads of one present, in ms.
+template <typename Present>
+std::vector<double> TimePresents(int count, Present present) {
+  for (int i = 0; i < 20; ++i) present(i);  // the first frames warm the renderer up
+  std::vector<double> costs;
+  const double cpu_before = CpuSeconds();
+  for (int i = 0; i < count; ++i) {
+    const Clock::time_point start = Clock::now();
+    present(i);
+    costs.push_back(Ms(Clock::now() - start));
+  }
+  const double cpu_ms = (CpuSeconds() - cpu_before) * 1000 / count;
+  return {Percentile(costs, 0.5), Percentile(costs, 0.99), cpu_ms};
+}
+
+// A game's frame (a pixel or two changed), then frames in which the whole picture changed.
 void HostPresent(const Options& options) {
   auto window = OpenHost();
   ShowPicture();
   Resize(*window, PresentWidth, PresentHeight);
   ReportRenderer(window->Renderer());
-  for (int i = 0; i < 20; ++i) window->DrawNow();  // the first frames warm the renderer up
-  std::vector<double> costs;
-  const double cpu_before = CpuSeconds();
-  for (int i = 0; i < options.presents; ++i) {
+  std::vector<double> figures = TimePresents(options.presents, [&](int i) {
     pc::Byte(pc::VgaSegment, uint16_t(i * 13)) = uint8_t(i);
-    const Clock::time_point start = Clock::now();
     window->DrawNow();
-    costs.push_back(Ms(Clock::now() - start));
-  }
-  const double cpu_ms = (CpuSeconds() - cpu_before) * 1000 / options.presents;
-  Result("present", {Percentile(costs, 0.5), Percentile(costs, 0.99), cpu_ms});
+  });
+  const std::vector<double> whole = TimePresents(options.presents, [&](int i) {
+    for (uint16_t offset = 0; offset < 64000; ++offset) pc::Byte(pc::VgaSegment, offset) = uint8_t((offset + i) % 251);
+    window->DrawNow();
+  });
+  figures.insert(figures.end(), whole.begin(), whole.end());
+  Result("present", figures);
 }
 
 std::vector<double> PeriodFigures(const std::vector<double>& periods, double total_ms, double expected_ms) {
@@ -315,12 +332,22 @@ void MinimalKeyWait(const Options& options, bool text) {
   Result(text ? "minimal-cpu-text" : "minimal-cpu-picture", {cpu / wall * 100});
 }
 
+// A window-sized streaming texture copied 1:1: a few pixels of it changed, then all of it.
 void MinimalPresent(const Options& options) {
   Minimal minimal(PresentWidth, PresentHeight, PresentWidth, PresentHeight, SDL_PIXELFORMAT_ABGR8888);
   ReportRenderer(minimal.renderer);
   std::vector<uint32_t> frame(size_t(PresentWidth) * PresentHeight);
   for (size_t i = 0; i < frame.size(); ++i) frame[i] = uint32_t(i * 2654435761u) | 0xFF000000u;
-  auto present = [&] {
+  std::vector<double> figures = TimePresents(options.presents, [&](int i) {
+    // One source pixel of a 320 x 200 picture at this size: 4 x 5 pixels.
+    const SDL_Rect cell{(i * 52) % (PresentWidth - 4), (i * 4) % (PresentHeight - 5), 4, 5};
+    frame[size_t(cell.y) * PresentWidth + size_t(cell.x)] = uint32_t(i);
+    SDL_UpdateTexture(minimal.texture, &cell, &frame[size_t(cell.y) * PresentWidth + size_t(cell.x)],
+                      PresentWidth * 4);
+    minimal.Show(nullptr);
+  });
+  const std::vector<double> whole = TimePresents(options.presents, [&](int i) {
+    frame[size_t(i)] = uint32_t(i);
     void* pixels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(minimal.texture, nullptr, &pixels, &pitch) != 0) Minimal::Fail();
@@ -330,17 +357,8 @@ void MinimalPresent(const Options& options) {
     }
     SDL_UnlockTexture(minimal.texture);
     minimal.Show(nullptr);
-  };
-  for (int i = 0; i < 20; ++i) present();
-  std::vector<double> costs;
-  const double cpu_before = CpuSeconds();
-  for (int i = 0; i < options.presents; ++i) {
-    frame[size_t(i)] = uint32_t(i);
-    const Clock::time_point start = Clock::now();
-    present();
-    costs.push_back(Ms(Clock::now() - start));
-  }
-  const double cpu_ms = (CpuSeconds() - cpu_before) * 1000 / options.presents;
+  });
+  figures.insert(figures.end(), whole.begin(), whole.end());
 
   // The floor: writing the frame's bytes once.
   std::vector<uint32_t> target(frame.size());
@@ -351,8 +369,9 @@ void MinimalPresent(const Options& options) {
     std::memcpy(target.data(), frame.data(), frame.size() * 4);
     writes.push_back(Ms(Clock::now() - start));
   }
-  Result("minimal-present", {Percentile(costs, 0.5), Percentile(costs, 0.99), cpu_ms, Percentile(writes, 0.5),
-                             double(target[7])});
+  figures.push_back(Percentile(writes, 0.5));
+  figures.push_back(double(target[7]));  // so that the copies are not left out
+  Result("minimal-present", figures);
 }
 
 // The minimal start: a window, one text frame, and the line the game prints.
@@ -529,7 +548,7 @@ std::string Value(const Measured& measured, const std::string& name, size_t inde
 }
 
 void Row(const char* what, const std::string& ours, const std::string& minimal) {
-  std::printf("  %-52s %-26s %s\n", what, ours.c_str(), minimal.c_str());
+  std::printf("  %-60s %-26s %s\n", what, ours.c_str(), minimal.c_str());
 }
 
 void Report(const Options& options) {
@@ -552,11 +571,14 @@ void Report(const Options& options) {
         Value(m, "minimal-cpu-text", 0, "%.2f %%"));
     Row("CPU at a picture screen's key wait (% of a core)", Value(m, "cpu-picture", 0, "%.2f %%"),
         Value(m, "minimal-cpu-picture", 0, "%.2f %%"));
-    Row("present at 1280 x 960: median / p99 (ms)",
-        Value(m, "present", 0, "%.2f") + " / " + Value(m, "present", 1, "%.2f"),
-        Value(m, "minimal-present", 0, "%.2f") + " / " + Value(m, "minimal-present", 1, "%.2f"));
-    Row("present at 1280 x 960: CPU of all threads (ms)", Value(m, "present", 2, "%.2f"),
-        Value(m, "minimal-present", 2, "%.2f"));
+    const auto present = [&](const char* what, size_t first) {
+      Row(what, Value(m, "present", first, "%.2f") + " / " + Value(m, "present", first + 1, "%.2f") + " (" +
+                    Value(m, "present", first + 2, "%.2f") + ")",
+          Value(m, "minimal-present", first, "%.2f") + " / " + Value(m, "minimal-present", first + 1, "%.2f") +
+              " (" + Value(m, "minimal-present", first + 2, "%.2f") + ")");
+    };
+    present("present at 1280 x 960, a game's frame: median / p99 (CPU), ms", 0);
+    present("present at 1280 x 960, all of it new: median / p99 (CPU), ms", 3);
     Row("start to the speed question: median (best-worst, ms)",
         Value(m, "startup", 0, "%.1f") + " (" + Value(m, "startup", 1, "%.1f") + "-" + Value(m, "startup", 2, "%.1f") + ")",
         Value(m, "minimal-startup", 0, "%.1f") + " (" + Value(m, "minimal-startup", 1, "%.1f") + "-" +
@@ -566,7 +588,7 @@ void Report(const Options& options) {
         Value(m, "minimal-frames", 0, "%.3f") + " / " + Value(m, "minimal-frames", 1, "%.3f"));
     Row("frame period at 25 ms: drift over the run", Value(m, "frames", 3, "%+.4f %%"),
         Value(m, "minimal-frames", 3, "%+.4f %%"));
-    std::printf("  writing 1280 x 960 x 4 bytes once: %s ms\n", Value(m, "minimal-present", 3, "%.3f").c_str());
+    std::printf("  writing 1280 x 960 x 4 bytes once: %s ms\n", Value(m, "minimal-present", 6, "%.3f").c_str());
     std::fflush(stdout);
   }
 }
