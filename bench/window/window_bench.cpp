@@ -577,8 +577,8 @@ void Report(const Options& options) {
           Value(m, "minimal-present", first, "%.2f") + " / " + Value(m, "minimal-present", first + 1, "%.2f") +
               " (" + Value(m, "minimal-present", first + 2, "%.2f") + ")");
     };
-    present("present at 1280 x 960, a game's frame: median / p99 (CPU), ms", 0);
-    present("present at 1280 x 960, all of it new: median / p99 (CPU), ms", 3);
+    present("present 1280 x 960, a game's frame: median / p99 (CPU), ms", 0);
+    present("present 1280 x 960, all of it new: median / p99 (CPU), ms", 3);
     Row("start to the speed question: median (best-worst, ms)",
         Value(m, "startup", 0, "%.1f") + " (" + Value(m, "startup", 1, "%.1f") + "-" + Value(m, "startup", 2, "%.1f") + ")",
         Value(m, "minimal-startup", 0, "%.1f") + " (" + Value(m, "minimal-startup", 1, "%.1f") + "-" +
