@@ -8,9 +8,10 @@
 #include <string_view>
 #include <system_error>
 #include <cstring>
+#include <span>
 
 #include "host/render/render.h"
-#include "host/sdl/window_scale.h"
+#include "host/render/scale.h"
 #include "pc/memory.h"
 
 namespace host::sdl {
@@ -46,7 +47,7 @@ uint32_t FrameFormat(SDL_Renderer* renderer) {
 render::PictureLayout LayoutFor(bool aspect, int width, int height) {
   const render::PictureLayout layout = render::LayOutPicture(SourceWidth(), SourceHeight(), aspect, width, height);
   if (!TextShown()) return layout;
-  return CrispLayout(layout, SourceWidth(), SourceHeight(), width, height);
+  return render::CrispLayout(layout, SourceWidth(), SourceHeight(), width, height);
 }
 
 // The palette the scaler reads: the DAC in mode 13h, the 16 text colours in text mode.
@@ -154,8 +155,11 @@ SDL_Rect ReachedPixels(const render::PictureLayout& layout, const Region& region
 
 void Scale(const uint8_t* indices, const std::array<uint32_t, 256>& palette, const render::PictureLayout& layout,
            const SDL_Rect& rect, uint32_t* pixels, int stride) {
-  ScaleInto(IndexedPixels{SourceWidth(), SourceHeight(), indices, &palette}, layout, rect.x, rect.y,
-            PixelTarget{pixels, rect.w, rect.h, stride});
+  const render::IndexedPicture source{SourceWidth(), SourceHeight(), indices, std::span(palette)};
+  render::PictureLayout shifted = layout;  // the scaler fills a buffer from its top left corner
+  shifted.picture.x -= rect.x;
+  shifted.picture.y -= rect.y;
+  render::ScalePicture(source, shifted, render::RgbxBuffer{pixels, rect.w, rect.h, stride});
 }
 
 bool EnsureFrame(DrawState& draw, int width, int height) {

@@ -1,8 +1,8 @@
-// The window's picture, drawn in one pass: the program's own scaler (window_scale.h) writes
+// The window's picture, drawn in one pass: the program's own scaler (render/scale.h) writes
 // the display state straight into a streaming texture of the window's size, which is then
 // copied 1:1. Only what changed since the last frame is scaled again (a text cell, the rows
 // of mode 13h that the game touched), and a frame that changed nothing is not presented.
-// Mode 13h is placed by render::LayOutPicture; text at whole multiples only (CrispLayout),
+// Mode 13h is placed by render::LayOutPicture; text at whole multiples only (render::CrispLayout),
 // so every stem of the font keeps its width.
 //
 // The window host calls Draw or DrawIfDue at its waits, when the game has presented a frame
