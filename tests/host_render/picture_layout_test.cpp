@@ -31,14 +31,14 @@ TEST(PictureLayoutTest, PictureIsTheLargest43ThatFitsWithWholeMultiplesBeneath) 
     const PictureLayout layout = LayOutPicture(c.sourceW, c.sourceH, c.aspect, c.drawableW, c.drawableH);
     EXPECT_EQ(layout.picture, c.picture) << c.what << ": " << layout.picture.x << "," << layout.picture.y
                                          << " " << layout.picture.w << "x" << layout.picture.h;
-    EXPECT_EQ(layout.prescaleWidth, c.prescaleW) << c.what;
-    EXPECT_EQ(layout.prescaleHeight, c.prescaleH) << c.what;
+    EXPECT_EQ(layout.prescale_width, c.prescaleW) << c.what;
+    EXPECT_EQ(layout.prescale_height, c.prescaleH) << c.what;
     // The smoothing step only ever enlarges, and by less than one whole multiple.
     if (c.drawableW >= c.sourceW && c.drawableH >= c.sourceH) {
-      EXPECT_LE(layout.prescaleWidth, layout.picture.w) << c.what;
-      EXPECT_LT(layout.picture.w, layout.prescaleWidth + c.sourceW) << c.what;
-      EXPECT_LE(layout.prescaleHeight, layout.picture.h) << c.what;
-      EXPECT_LT(layout.picture.h, layout.prescaleHeight + c.sourceH) << c.what;
+      EXPECT_LE(layout.prescale_width, layout.picture.w) << c.what;
+      EXPECT_LT(layout.picture.w, layout.prescale_width + c.sourceW) << c.what;
+      EXPECT_LE(layout.prescale_height, layout.picture.h) << c.what;
+      EXPECT_LT(layout.picture.h, layout.prescale_height + c.sourceH) << c.what;
     }
   }
 }

@@ -118,10 +118,10 @@ double Reference(const Indexed& source, const PictureLayout& layout, int x, int 
     return t - left;
   };
   int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
-  const double fx = axis(x - layout.picture.x, layout.picture.w, layout.prescaleWidth,
-                         layout.prescaleWidth / source.width, source.width, x0, x1);
-  const double fy = axis(y - layout.picture.y, layout.picture.h, layout.prescaleHeight,
-                         layout.prescaleHeight / source.height, source.height, y0, y1);
+  const double fx = axis(x - layout.picture.x, layout.picture.w, layout.prescale_width,
+                         layout.prescale_width / source.width, source.width, x0, x1);
+  const double fy = axis(y - layout.picture.y, layout.picture.h, layout.prescale_height,
+                         layout.prescale_height / source.height, source.height, y0, y1);
   auto c = [&](int sx, int sy) { return double(Bytes(source.At(sx, sy))[channel]); };
   const double top = c(x0, y0) * (1 - fx) + c(x1, y0) * fx;
   const double bottom = c(x0, y1) * (1 - fx) + c(x1, y1) * fx;

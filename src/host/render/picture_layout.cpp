@@ -26,8 +26,8 @@ PictureLayout LayOutPicture(int source_width, int source_height, bool aspect, in
   picture.x = int((dw - picture.w) / 2);
   picture.y = int((dh - picture.h) / 2);
 
-  layout.prescaleWidth = source_width * std::max(1, picture.w / source_width);
-  layout.prescaleHeight = source_height * std::max(1, picture.h / source_height);
+  layout.prescale_width = source_width * std::max(1, picture.w / source_width);
+  layout.prescale_height = source_height * std::max(1, picture.h / source_height);
   return layout;
 }
 

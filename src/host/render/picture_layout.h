@@ -20,10 +20,10 @@ struct Rect {
 
 struct PictureLayout {
   Rect picture;          // in the drawable, in pixels
-  int prescaleWidth = 0;   // the whole-multiple stage: source width times a whole number
-  int prescaleHeight = 0;
+  int prescale_width = 0;   // the whole-multiple stage: source width times a whole number
+  int prescale_height = 0;
   // The whole-multiple stage already is the picture: no smoothing step.
-  bool Exact() const { return prescaleWidth == picture.w && prescaleHeight == picture.h; }
+  bool Exact() const { return prescale_width == picture.w && prescale_height == picture.h; }
 };
 
 // aspect: the monitor's 4:3; else square pixels. The drawable is the window's size in pixels

@@ -128,11 +128,11 @@ void Scale(const Source& source, int sourceWidth, int sourceHeight, const Pictur
   }
 
   const std::vector<Run> columns =
-      Runs(AxisSamples(sourceWidth, std::max(1, layout.prescaleWidth / sourceWidth), picture.w,
+      Runs(AxisSamples(sourceWidth, std::max(1, layout.prescale_width / sourceWidth), picture.w,
                        left - picture.x, right - picture.x));
   const bool mixedAcross = std::any_of(columns.begin(), columns.end(), [](const Run& run) { return run.weight; });
   const std::vector<Sample> rows =
-      AxisSamples(sourceHeight, std::max(1, layout.prescaleHeight / sourceHeight), picture.h,
+      AxisSamples(sourceHeight, std::max(1, layout.prescale_height / sourceHeight), picture.h,
                   top - picture.y, bottom - picture.y);
   const std::size_t width = std::size_t(right - left);
 
@@ -183,8 +183,8 @@ PictureLayout CrispLayout(const PictureLayout& layout, int sourceWidth, int sour
                           int drawableWidth, int drawableHeight) {
   if (layout.picture.w < sourceWidth || layout.picture.h < sourceHeight) return layout;
   PictureLayout crisp = layout;
-  crisp.picture.w = layout.prescaleWidth;
-  crisp.picture.h = layout.prescaleHeight;
+  crisp.picture.w = layout.prescale_width;
+  crisp.picture.h = layout.prescale_height;
   crisp.picture.x = (std::max(drawableWidth, 1) - crisp.picture.w) / 2;
   crisp.picture.y = (std::max(drawableHeight, 1) - crisp.picture.h) / 2;
   return crisp;

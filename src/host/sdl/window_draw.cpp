@@ -196,8 +196,8 @@ bool Paint(DrawState& draw, bool cursor_shown) {
   const uint8_t mode = pc::vga::Mode();
   const bool text = TextShown();
   const bool whole = !shown.valid || shown.mode != mode || !(shown.layout.picture == layout.picture) ||
-                     shown.layout.prescaleWidth != layout.prescaleWidth ||
-                     shown.layout.prescaleHeight != layout.prescaleHeight ||
+                     shown.layout.prescale_width != layout.prescale_width ||
+                     shown.layout.prescale_height != layout.prescale_height ||
                      (!text && shown.dac != pc::vga::Dac());
   if (whole) {
     shown.memory.assign(text ? TextCells * 2 : GraphicsPixels, 0);

@@ -284,8 +284,8 @@ EMSCRIPTEN_KEEPALIVE void web_focus(int focused) {
 EMSCRIPTEN_KEEPALIVE const int* web_layout(int source_width, int source_height, int width, int height) {
   static std::array<int, 6> answer{};
   const host::render::PictureLayout layout = host::render::LayOutPicture(source_width, source_height, true, width, height);
-  answer = {layout.picture.x, layout.picture.y, layout.picture.w, layout.picture.h, layout.prescaleWidth,
-            layout.prescaleHeight};
+  answer = {layout.picture.x, layout.picture.y, layout.picture.w, layout.picture.h, layout.prescale_width,
+            layout.prescale_height};
   return answer.data();
 }
 
