@@ -2,6 +2,7 @@
 // recorded headless, and the refusals of a recording that does not fit the data.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <regex>
@@ -209,6 +210,26 @@ TEST_F(RecordedSessionTest, ReplaysWithItsBreakAndLeavesThePlayersFilesAlone) {
   ExpectSameOutcome(DumpOutcome(recorded_dump), DumpOutcome(dump));
   EXPECT_EQ(DumpOutcome(dump).exit, 255);
   EXPECT_EQ(data.Read("SCORES.DAT"), before);
+}
+
+// A recording whose note counts more frames before a key than the game has made when it
+// waits for that key (an edited file, or one from a game that went otherwise) still types
+// the key at the wait: without that the game would wait for it for ever.
+TEST_F(RecordedSessionTest, AKeyWhoseFrameNoteIsAheadIsTypedAtTheKeyWait) {
+  std::string text = work.Read("short.txt");
+  std::smatch first;
+  ASSERT_TRUE(std::regex_search(text, first, std::regex(R"(\n(wait:\d+ )?2  # t=\d+ d=(0)\n)"))) << text;
+  text.replace(size_t(first.position(2)), 1, "5000");  // the speed question comes before any frame
+  work.Write("ahead.txt", text);
+  ScratchDir dump;
+  RunOptions options;
+  options.time_limit = std::chrono::seconds(20);
+  const RunResult replay = RunProgram(WYRMBIT_BINARY, {"--headless", "--replay", (work.path() / "ahead.txt").string(),
+                                                       "--data", data.path().string(), "--dump", dump.path().string()},
+                                      options);
+  ASSERT_FALSE(replay.timed_out) << "the replay waits for ever at the speed question";
+  EXPECT_EQ(replay.code, 255) << replay.err;
+  ExpectSameOutcome(DumpOutcome(recorded_dump), DumpOutcome(dump));
 }
 
 TEST_F(RecordedSessionTest, DataThatDiffersIsRefusedNamingTheFile) {
