@@ -5,10 +5,8 @@
 
 #include "files/scrambler.h"
 #include "game/data_files.h"
-#include "game/spine.h"
-#include "pc/console.h"
 #include "pc/dos.h"
-#include "pc/reset.h"
+#include "support/fresh_machine.h"
 #include "support/scratch_dir.h"
 
 namespace game_test {
@@ -64,12 +62,10 @@ TEST(DataFileForm, ScoreFilesArePlainWhenTheyReadAsTheTable) {
   for (const Case& c : cases) EXPECT_EQ(game::IsPlainScoreFile(Bytes(c.text)), c.plain) << c.text;
 }
 
-class DataFiles : public ::testing::Test {
+class DataFiles : public FreshMachine {
  protected:
   void SetUp() override {
-    pc::ResetMachine();
-    pc::console::SetEchoToStdout(false);
-    game::ResetGame();
+    FreshMachine::SetUp();
     pc::dos::SetCurrentDirectory(dir.path());
   }
   ScratchDir dir;
