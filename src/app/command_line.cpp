@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <iostream>
@@ -50,11 +51,115 @@ Number ParseNumber(std::string_view option, std::string_view text, Number min, N
   return value;
 }
 
+std::string_view NonEmpty(std::string_view value, std::string_view reason) {
+  if (value.empty()) throw UsageError{std::string(reason)};
+  return value;
+}
+
+enum class Takes { Value, Nothing };
+
+// One option: its name, whether it takes a value, and how it stores what it is given (a flag
+// is given an empty value). A value may be given once; a flag may be repeated.
+struct OptionSpec {
+  std::string_view name;
+  Takes takes;
+  void (*store)(Options& o, std::string_view value);
+};
+
+const OptionSpec OptionSpecs[] = {
+    {"--data", Takes::Value,
+     [](Options& o, std::string_view dir) { o.data = fs::path(NonEmpty(dir, "--data needs a directory")); }},
+    {"--headless", Takes::Nothing, [](Options& o, std::string_view) { o.headless = true; }},
+    {"--keys", Takes::Value, [](Options& o, std::string_view script) { o.keys = std::string(script); }},
+    {"--keys-file", Takes::Value,
+     [](Options& o, std::string_view file) {
+       o.keys_file = std::string(NonEmpty(file, "--keys-file needs a file name, or - for standard input"));
+     }},
+    {"--seed", Takes::Value,
+     [](Options& o, std::string_view n) { o.seed = ParseNumber<uint32_t>("--seed", n, 0, pc::clock::MsPerDay - 1); }},
+    {"--max-ms", Takes::Value,
+     [](Options& o, std::string_view n) { o.max_ms = ParseNumber<uint64_t>("--max-ms", n, 0, UINT64_MAX / 2); }},
+    {"--dump", Takes::Value,
+     [](Options& o, std::string_view dir) { o.dump = fs::path(NonEmpty(dir, "--dump needs a directory")); }},
+    {"--fullscreen", Takes::Nothing, [](Options& o, std::string_view) { o.fullscreen = true; }},
+    {"--scale", Takes::Value, [](Options& o, std::string_view n) { o.scale = ParseNumber<int>("--scale", n, 1, 16); }},
+    {"--no-aspect", Takes::Nothing, [](Options& o, std::string_view) { o.no_aspect = true; }},
+    {"--no-pause-on-focus-loss", Takes::Nothing, [](Options& o, std::string_view) { o.no_pause_on_focus_loss = true; }},
+    {"--record", Takes::Value,
+     [](Options& o, std::string_view file) { o.record = fs::path(NonEmpty(file, "--record needs a file name")); }},
+    {"--replay", Takes::Value,
+     [](Options& o, std::string_view file) { o.replay = fs::path(NonEmpty(file, "--replay needs a file name")); }},
+    {"--speed", Takes::Value, [](Options& o, std::string_view factor) { o.speed_permille = ParseSpeed(factor); }},
+    {"--timedemo", Takes::Nothing, [](Options& o, std::string_view) { o.timedemo = true; }},
+};
+
+// The program runs in one of four modes: --headless (or --timedemo) takes away the window
+// and --replay plays a recording.
+using Modes = unsigned;
+constexpr Modes Window = 1u << 0;
+constexpr Modes Headless = 1u << 1;
+constexpr Modes WindowReplay = 1u << 2;
+constexpr Modes HeadlessReplay = 1u << 3;
+constexpr Modes NoMode = 0;
+constexpr Modes NoReplay = Window | Headless;
+constexpr Modes AnyReplay = WindowReplay | HeadlessReplay;
+constexpr Modes AnyWindow = Window | WindowReplay;
+constexpr Modes AnyHeadless = Headless | HeadlessReplay;
+
+Modes ModeOf(const Options& o) {
+  const bool headless = o.headless || o.timedemo;
+  if (o.replay) return headless ? HeadlessReplay : WindowReplay;
+  return headless ? Headless : Window;
+}
+
+// What the options given need of the mode. The first rule broken gives the reason, so an
+// option that a mode refuses for more than one reason has a row for each, the likelier
+// mistake first.
+struct ModeRule {
+  bool (*given)(const Options& o);
+  Modes allowed;
+  std::string_view reason;
+};
+
+const ModeRule ModeRules[] = {
+    {[](const Options& o) { return o.keys && o.keys_file; }, NoMode,
+     "give the key script with --keys or --keys-file, not both"},
+    {[](const Options& o) { return o.record.has_value(); }, NoReplay, "--record and --replay do not go together"},
+    {[](const Options& o) { return o.keys || o.keys_file; }, NoReplay,
+     "--replay brings its own keys: no --keys or --keys-file"},
+    {[](const Options& o) { return o.seed.has_value(); }, NoReplay, "--replay brings its own seed: no --seed"},
+    {[](const Options& o) { return o.timedemo; }, AnyReplay, "--timedemo needs --replay FILE"},
+    {[](const Options& o) { return o.speed_permille.has_value(); }, AnyReplay, "--speed needs --replay FILE"},
+    {[](const Options& o) { return o.speed_permille.has_value(); }, AnyWindow,
+     "--speed is for a replay in the window; headless replays run at once"},
+    // Keys, seeds and limits only mean something with the virtual clock.
+    {[](const Options& o) { return o.keys.has_value(); }, AnyHeadless,
+     "--keys needs --headless (keys come from scripts only headless)"},
+    {[](const Options& o) { return o.keys_file.has_value(); }, AnyHeadless,
+     "--keys-file needs --headless (keys come from scripts only headless)"},
+    {[](const Options& o) { return o.seed.has_value(); }, AnyHeadless, "--seed needs --headless"},
+    {[](const Options& o) { return o.max_ms.has_value(); }, AnyHeadless, "--max-ms needs --headless"},
+    {[](const Options& o) { return o.fullscreen; }, AnyWindow, "--fullscreen is for the window, not --headless"},
+    {[](const Options& o) { return o.scale.has_value(); }, AnyWindow, "--scale is for the window, not --headless"},
+    {[](const Options& o) { return o.no_aspect; }, AnyWindow, "--no-aspect is for the window, not --headless"},
+    {[](const Options& o) { return o.no_pause_on_focus_loss; }, AnyWindow,
+     "--no-pause-on-focus-loss is for the window, not --headless"},
+};
+
+const OptionSpec& FindOption(std::string_view arg) {
+  for (const OptionSpec& spec : OptionSpecs) {
+    if (spec.name == arg) return spec;
+  }
+  if (arg.starts_with("-")) throw UsageError{"unknown option " + std::string(arg)};
+  throw UsageError{"unexpected argument '" + std::string(arg) + "' (the game itself takes none)"};
+}
+
 }  // namespace
 
 Parsed ParseCommandLine(int argc, char** argv) {
   Parsed parsed;
   Options& o = parsed.options;
+  std::vector<std::string_view> given;
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   for (size_t i = 0; i < args.size(); ++i) {
     std::string_view arg = args[i];
@@ -65,19 +170,6 @@ Parsed ParseCommandLine(int argc, char** argv) {
         arg = arg.substr(0, equals);
       }
     }
-    auto value = [&]() -> std::string_view {
-      if (inline_value) return *inline_value;
-      if (i + 1 == args.size()) throw UsageError{std::string(arg) + " needs a value"};
-      return args[++i];
-    };
-    auto once = [&](bool given) {
-      if (given) throw UsageError{std::string(arg) + " is given twice"};
-    };
-    auto flag = [&](bool& target) {
-      if (inline_value) throw UsageError{std::string(arg) + " takes no value"};
-      target = true;
-    };
-
     if (arg == "--help" || arg == "-h") {
       std::cout << Usage << std::flush;
       parsed.exit_now = 0;
@@ -88,89 +180,25 @@ Parsed ParseCommandLine(int argc, char** argv) {
       parsed.exit_now = 0;
       return parsed;
     }
-    if (arg == "--data") {
-      once(o.data.has_value());
-      const std::string_view dir = value();
-      if (dir.empty()) throw UsageError{"--data needs a directory"};
-      o.data = fs::path(dir);
-    } else if (arg == "--headless") {
-      flag(o.headless);
-    } else if (arg == "--keys") {
-      once(o.keys.has_value());
-      o.keys = std::string(value());
-    } else if (arg == "--keys-file") {
-      once(o.keys_file.has_value());
-      const std::string_view file = value();
-      if (file.empty()) throw UsageError{"--keys-file needs a file name, or - for standard input"};
-      o.keys_file = std::string(file);
-    } else if (arg == "--seed") {
-      once(o.seed.has_value());
-      o.seed = ParseNumber<uint32_t>(arg, value(), 0, pc::clock::MsPerDay - 1);
-    } else if (arg == "--max-ms") {
-      once(o.max_ms.has_value());
-      o.max_ms = ParseNumber<uint64_t>(arg, value(), 0, UINT64_MAX / 2);
-    } else if (arg == "--dump") {
-      once(o.dump.has_value());
-      const std::string_view dir = value();
-      if (dir.empty()) throw UsageError{"--dump needs a directory"};
-      o.dump = fs::path(dir);
-    } else if (arg == "--fullscreen") {
-      flag(o.fullscreen);
-    } else if (arg == "--scale") {
-      once(o.scale.has_value());
-      o.scale = ParseNumber<int>(arg, value(), 1, 16);
-    } else if (arg == "--no-aspect") {
-      flag(o.no_aspect);
-    } else if (arg == "--no-pause-on-focus-loss") {
-      flag(o.no_pause_on_focus_loss);
-    } else if (arg == "--record") {
-      once(o.record.has_value());
-      const std::string_view file = value();
-      if (file.empty()) throw UsageError{"--record needs a file name"};
-      o.record = fs::path(file);
-    } else if (arg == "--replay") {
-      once(o.replay.has_value());
-      const std::string_view file = value();
-      if (file.empty()) throw UsageError{"--replay needs a file name"};
-      o.replay = fs::path(file);
-    } else if (arg == "--speed") {
-      once(o.speed_permille.has_value());
-      o.speed_permille = ParseSpeed(value());
-    } else if (arg == "--timedemo") {
-      flag(o.timedemo);
-    } else if (arg.starts_with("-")) {
-      throw UsageError{"unknown option " + std::string(arg)};
-    } else {
-      throw UsageError{"unexpected argument '" + std::string(arg) + "' (the game itself takes none)"};
+    const OptionSpec& spec = FindOption(arg);
+    if (spec.takes == Takes::Nothing) {
+      if (inline_value) throw UsageError{std::string(arg) + " takes no value"};
+      spec.store(o, {});
+      continue;
     }
+    if (std::find(given.begin(), given.end(), spec.name) != given.end()) {
+      throw UsageError{std::string(arg) + " is given twice"};
+    }
+    given.push_back(spec.name);
+    if (!inline_value && i + 1 == args.size()) throw UsageError{std::string(arg) + " needs a value"};
+    spec.store(o, inline_value ? *inline_value : args[++i]);
   }
 
-  if (o.keys && o.keys_file) throw UsageError{"give the key script with --keys or --keys-file, not both"};
-  if (o.replay) {
-    if (o.record) throw UsageError{"--record and --replay do not go together"};
-    if (o.keys || o.keys_file) throw UsageError{"--replay brings its own keys: no --keys or --keys-file"};
-    if (o.seed) throw UsageError{"--replay brings its own seed: no --seed"};
+  const Modes mode = ModeOf(o);
+  for (const ModeRule& rule : ModeRules) {
+    if (rule.given(o) && (rule.allowed & mode) == 0) throw UsageError{std::string(rule.reason)};
   }
-  if (o.timedemo) {
-    if (!o.replay) throw UsageError{"--timedemo needs --replay FILE"};
-    o.headless = true;  // a timedemo runs as fast as it can, which only the virtual clock does
-  }
-  if (o.speed_permille) {
-    if (!o.replay) throw UsageError{"--speed needs --replay FILE"};
-    if (o.headless) throw UsageError{"--speed is for a replay in the window; headless replays run at once"};
-  }
-  if (!o.headless) {
-    // Keys, seeds and limits only mean something with the virtual clock.
-    if (o.keys) throw UsageError{"--keys needs --headless (keys come from scripts only headless)"};
-    if (o.keys_file) throw UsageError{"--keys-file needs --headless (keys come from scripts only headless)"};
-    if (o.seed) throw UsageError{"--seed needs --headless"};
-    if (o.max_ms) throw UsageError{"--max-ms needs --headless"};
-  } else {
-    if (o.fullscreen) throw UsageError{"--fullscreen is for the window, not --headless"};
-    if (o.scale) throw UsageError{"--scale is for the window, not --headless"};
-    if (o.no_aspect) throw UsageError{"--no-aspect is for the window, not --headless"};
-    if (o.no_pause_on_focus_loss) throw UsageError{"--no-pause-on-focus-loss is for the window, not --headless"};
-  }
+  if (o.timedemo) o.headless = true;  // a timedemo runs as fast as it can, which only the virtual clock does
   return parsed;
 }
 

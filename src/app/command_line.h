@@ -1,4 +1,5 @@
-// The command line of the program around the game.
+// The command line of the program around the game: main reads it once, before anything
+// else runs, and prints the usage with the reason when it is bad.
 #pragma once
 
 #include <cstdint>

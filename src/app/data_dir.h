@@ -1,6 +1,7 @@
 // Where the game plays: the directory named by --data, else the player's own data
 // directory ($XDG_DATA_HOME/wyrmbit, else ~/.local/share/wyrmbit), which is filled from
-// the shipped data on the first start and never overwritten afterwards.
+// the shipped data on the first start and never overwritten afterwards. main prepares it
+// once, after the command line and before the game starts.
 #pragma once
 
 #include <filesystem>

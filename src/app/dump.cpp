@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
+#include "host/render/render.h"
 #include "image/png_file.h"
 #include "pc/clock.h"
 #include "pc/cp437.h"
-#include "pc/display.h"
 #include "pc/dos.h"
 #include "pc/memory.h"
 #include "pc/vga.h"
@@ -98,7 +98,7 @@ std::string WriteDump(const fs::path& dir, int exit_code) {
 
   const auto* video = &pc::memory[pc::Linear(pc::VgaSegment, 0)];
   const auto& dac = pc::vga::Dac();
-  pc::display::Image screen = pc::display::Render();
+  host::render::Image screen = host::render::Render();
   const image::RgbImage png{screen.width, screen.height, std::move(screen.rgb)};
   for (const std::string& failure : {
            WriteFile(dir / "video.bin", {reinterpret_cast<const char*>(video), 65536}),

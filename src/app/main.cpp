@@ -23,7 +23,7 @@
 #include "app/recording.h"
 #include "game/spine.h"
 #include "host/headless/headless_host.h"
-#include "host/headless/key_script.h"
+#include "host/script/key_script.h"
 #include "host/host.h"
 #include "pc/clock.h"
 #include "pc/dos.h"
@@ -38,10 +38,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Flushes what the game wrote to the terminal first, so messages come after it.
+// Every message of the program takes one form, "wyrmbit: WHAT: WHY" on one line of standard
+// error, after whatever the game wrote to the terminal (flushed first).
 void Report(std::string_view message) {
   std::fflush(stdout);
   std::cerr << "wyrmbit: " << message << '\n' << std::flush;
+}
+
+// A message the game or a host ended with ("key script ended") is theirs, printed as it
+// stands: scripts that drive the headless host match it to the letter.
+void ReportEnding(std::string_view message) {
+  std::fflush(stdout);
+  std::cerr << message << '\n' << std::flush;
 }
 
 int FailUsage(std::string_view reason) {
@@ -84,7 +92,8 @@ void InstallStopHandlers() {
   sigaction(SIGTERM, &action, nullptr);
 }
 
-int Finish(const Options& options, int exit_code) {
+// With --dump, the dump of how the game ended; a dump that fails fails the run.
+int WriteDumpIfAsked(const Options& options, int exit_code) {
   std::fflush(stdout);
   if (options.dump) {
     if (const std::string failure = WriteDump(*options.dump, exit_code); !failure.empty()) {
@@ -95,185 +104,236 @@ int Finish(const Options& options, int exit_code) {
   return exit_code;
 }
 
-// The recording named by --replay, or the exit code that refuses it.
-struct LoadedRecording {
-  app::recording::Recording recording;
-  std::optional<int> refused;
+// The exit code that ends a run before the game starts; none while the run goes on.
+using Refusal = std::optional<int>;
+
+// What a run gathers before the game starts. The members are destroyed in reverse: the host
+// first, then the recorder, and the replay's scratch copy last, once nothing plays in it.
+struct Session {
+  Options options;  // --dump and --record made absolute: the game runs in the data directory
+  std::optional<app::recording::Recording> replay;
+  host::script::ParsedScript keys;
+  std::filesystem::path player_data;  // the player's data directory, or --data
+  std::filesystem::path play_data;    // where the game runs: player_data, or the replay's copy
+  std::optional<app::recording::ReplayDirectory> scratch;
+  uint32_t seed = 0;
+  std::unique_ptr<app::recording::Recorder> recorder;
+  std::unique_ptr<host::Host> host;
 };
 
-LoadedRecording LoadRecording(const fs::path& file) {
-  LoadedRecording loaded;
+Refusal LoadRecording(const fs::path& file, Session& session) {
   const std::optional<std::string> text = ReadScriptFile(file.string());
   if (!text) {
     Report("--replay " + file.string() + ": cannot be read");
-    loaded.refused = ExitNoRecording;
-    return loaded;
+    return ExitNoRecording;
   }
-  loaded.recording = app::recording::ParseRecording(*text);
-  if (!loaded.recording.error.empty()) {
-    Report("--replay " + file.string() + ": " + loaded.recording.error);
-    loaded.refused = ExitDataDiffers;
+  session.replay = app::recording::ParseRecording(*text);
+  if (!session.replay->error.empty()) {
+    Report("--replay " + file.string() + ": " + session.replay->error);
+    return ExitDataDiffers;
   }
-  return loaded;
+  session.keys = session.replay->script;
+  return std::nullopt;
 }
 
-int Run(const Options& options) {
-  host::headless::ParsedScript keys;
-  std::optional<LoadedRecording> replay;
-  if (options.replay) {
-    replay = LoadRecording(options.replay->string());
-    if (replay->refused) return *replay->refused;
-    keys = replay->recording.script;
-  } else if (options.headless) {
-    std::string script;
-    std::string source = "--keys";
-    if (options.keys) {
-      script = *options.keys;
-    } else if (options.keys_file) {
-      source = "--keys-file " + *options.keys_file;
-      const std::optional<std::string> text = ReadScriptFile(*options.keys_file);
-      if (!text) return FailUsage(source + ": cannot be read");
-      script = *text;
-    }
-    keys = host::headless::ParseKeyScript(script);
-    if (!keys.error.empty()) {
-      Report(source + ": " + keys.error);
-      return ExitUsage;
-    }
+Refusal ReadKeyScript(const Options& options, Session& session) {
+  std::string script;
+  std::string source = "--keys";
+  if (options.keys) {
+    script = *options.keys;
+  } else if (options.keys_file) {
+    source = "--keys-file " + *options.keys_file;
+    const std::optional<std::string> text = ReadScriptFile(*options.keys_file);
+    if (!text) return FailUsage(source + ": cannot be read");
+    script = *text;
   }
+  session.keys = host::script::ParseKeyScript(script);
+  if (!session.keys.error.empty()) {
+    Report(source + ": " + session.keys.error);
+    return ExitUsage;
+  }
+  return std::nullopt;
+}
 
+// The keys come from the recording in a replay, from the key script headless, and from the
+// player in the window.
+Refusal ReadKeys(const Options& options, Session& session) {
+  if (options.replay) return LoadRecording(*options.replay, session);
+  if (options.headless) return ReadKeyScript(options, session);
+  return std::nullopt;
+}
+
+Refusal PrepareData(const Options& options, Session& session) {
   if (options.data && !fs::is_directory(*options.data)) {
     return FailUsage("--data " + options.data->string() + ": no such directory");
   }
-  app::DataDirectory data = app::PrepareDataDirectory(options.data);
+  const app::DataDirectory data = app::PrepareDataDirectory(options.data);
   if (!data.error.empty()) {
     Report(data.error);
-    return 2;
+    return ExitNoDataDirectory;
   }
   // The game runs inside the data directory; paths given relative to where we started
   // must keep meaning what they meant.
-  data.path = fs::absolute(data.path);
-  Options resolved = options;
-  if (resolved.dump) resolved.dump = fs::absolute(*resolved.dump);
-  if (resolved.record) resolved.record = fs::absolute(*resolved.record);
+  session.player_data = fs::absolute(data.path);
+  session.play_data = session.player_data;
+  session.options = options;
+  if (session.options.dump) session.options.dump = fs::absolute(*session.options.dump);
+  if (session.options.record) session.options.record = fs::absolute(*session.options.record);
+  return std::nullopt;
+}
 
-  // A replay plays in a copy, so the player's own scores are never touched.
-  const fs::path player_data = data.path;
-  std::optional<app::recording::ReplayDirectory> scratch;
-  if (replay) {
-    std::string error;
-    scratch.emplace(data.path, replay->recording.header, error);
-    if (!error.empty()) {
-      Report(error);
-      return ExitCannotCreate;
-    }
-    data.path = scratch->Path();
+// A replay plays in a copy, so the player's own scores are never touched.
+Refusal MakeReplayCopy(Session& session) {
+  if (!session.replay) return std::nullopt;
+  std::string error;
+  session.scratch.emplace(session.player_data, session.replay->header, error);
+  if (!error.empty()) {
+    Report("--replay " + session.options.replay->string() + ": " + error);
+    return ExitCannotCreate;
   }
+  session.play_data = session.scratch->Path();
+  return std::nullopt;
+}
 
+Refusal EnterDataDirectory(const Session& session) {
   pc::ResetMachine();
-  pc::dos::SetCurrentDirectory(data.path);
-  if (::chdir(data.path.c_str()) != 0) {
-    Report(data.path.string() + ": cannot enter the data directory");
-    return 2;
+  pc::dos::SetCurrentDirectory(session.play_data);
+  if (::chdir(session.play_data.c_str()) != 0) {
+    Report(session.play_data.string() + ": cannot enter the data directory");
+    return ExitNoDataDirectory;
   }
+  return std::nullopt;
+}
 
-  uint32_t seed = 0;
-  if (replay) {
-    const app::recording::Header& header = replay->recording.header;
+// A replay plays only with the data it was recorded with, from its own seed.
+Refusal ChooseSeed(Session& session) {
+  const Options& options = session.options;
+  if (session.replay) {
+    const app::recording::Header& header = session.replay->header;
     const std::string difference = app::recording::CompareFiles(header.files, app::recording::CheckDataFiles());
     if (!difference.empty()) {
       Report("--replay " + options.replay->string() + ": " + difference + "; not replayed");
       return ExitDataDiffers;
     }
     if (header.version != WYRMBIT_VERSION) {
-      Report("--replay: recorded by wyrmbit " + header.version + ", played by " + WYRMBIT_VERSION +
-             "; it may go its own way");
+      Report("--replay " + options.replay->string() + ": recorded by wyrmbit " + header.version + ", played by " +
+             WYRMBIT_VERSION + "; it may go its own way");
     }
-    seed = header.seed;
+    session.seed = header.seed;
   } else if (options.headless) {
-    seed = options.seed.value_or(0);
+    session.seed = options.seed.value_or(0);
   } else {
-    seed = LocalTimeOfDayMs();
+    session.seed = LocalTimeOfDayMs();
   }
-  pc::clock::SetStartTimeOfDayMs(seed);
+  pc::clock::SetStartTimeOfDayMs(session.seed);
+  return std::nullopt;
+}
 
-  std::unique_ptr<app::recording::Recorder> recorder;
-  if (resolved.record) {
-    std::string error;
-    recorder = app::recording::Recorder::Start(*resolved.record,
-                                               app::recording::DescribeStart(WYRMBIT_VERSION, seed), error);
-    if (!recorder) {
-      Report("--record: " + error);
-      return ExitCannotCreate;
-    }
+Refusal StartRecorder(Session& session) {
+  if (!session.options.record) return std::nullopt;
+  std::string error;
+  session.recorder = app::recording::Recorder::Start(
+      *session.options.record, app::recording::DescribeStart(WYRMBIT_VERSION, session.seed), error);
+  if (!session.recorder) {
+    Report("--record " + error);
+    return ExitCannotCreate;
   }
+  return std::nullopt;
+}
 
-  std::unique_ptr<host::Host> host;
+Refusal OpenHost(Session& session) {
+  const Options& options = session.options;
   if (options.headless) {
-    host = std::make_unique<host::headless::HeadlessHost>(std::move(keys),
-                                                          host::headless::HeadlessOptions{options.max_ms});
-  } else {
-#ifdef WYRMBIT_WINDOW
-    host::sdl::WindowOptions window;
-    window.fullscreen = options.fullscreen;
-    window.scale = options.scale.value_or(0);
-    window.aspect = !options.no_aspect;
-    window.pauseOnFocusLoss = !options.no_pause_on_focus_loss;
-    window.screenshotDirectory = player_data / "screenshots";
-    if (replay) {
-      window.replay = std::move(keys);
-      window.replaySpeedPermille = options.speed_permille.value_or(1000);
-    }
-    std::string error;
-    host = host::sdl::OpenWindow(window, error);
-    if (!host) {
-      Report("cannot open the window: " + error);
-      return 1;
-    }
-#else
-    Report("this build has no window: run it with --headless");
-    return 1;
-#endif
+    session.host = std::make_unique<host::headless::HeadlessHost>(std::move(session.keys),
+                                                                  host::headless::HeadlessOptions{options.max_ms});
+    return std::nullopt;
   }
-  host::Install(host.get());
-  InstallStopHandlers();
-  if (recorder) recorder->Watch();
+#ifdef WYRMBIT_WINDOW
+  host::sdl::WindowOptions window;
+  window.fullscreen = options.fullscreen;
+  window.scale = options.scale.value_or(0);
+  window.aspect = !options.no_aspect;
+  window.pauseOnFocusLoss = !options.no_pause_on_focus_loss;
+  window.screenshotDirectory = session.player_data / "screenshots";
+  if (session.replay) {
+    window.replay = std::move(session.keys);
+    window.replaySpeedPermille = options.speed_permille.value_or(1000);
+  }
+  std::string error;
+  session.host = host::sdl::OpenWindow(window, error);
+  if (!session.host) {
+    Report("cannot open the window: " + error);
+    return ExitNoWindow;
+  }
+  return std::nullopt;
+#else
+  Report("this build has no window: run it with --headless");
+  return ExitNoWindow;
+#endif
+}
 
-  const auto started = std::chrono::steady_clock::now();
+// How the game ended: its exit code, the message to print after the dump, and how long it ran.
+struct Ending {
   int exit_code = 0;
   std::string message;
+  int64_t real_ms = 0;
+};
+
+Ending PlayGame() {
+  const auto started = std::chrono::steady_clock::now();
+  Ending ending;
   try {
     game::RunProgram();
   } catch (const pc::ProcessEnd& end) {
-    exit_code = end.code;
-    message = end.message;
+    ending.exit_code = end.code;
+    ending.message = end.message;
   } catch (const std::exception& failure) {
-    exit_code = ExitSoftware;
-    message = std::string("wyrmbit: internal error: ") + failure.what();
+    ending.exit_code = ExitSoftware;
+    ending.message = std::string("wyrmbit: internal error: ") + failure.what();
     pc::dos::CloseAll();
   }
-  const auto real_ms =
+  ending.real_ms =
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
-  if (recorder) recorder->Finish(exit_code);
-  int code = Finish(resolved, exit_code);
+  return ending;
+}
+
+void PrintTimedemo(int64_t real_ms) {
+  const uint64_t frames = pc::clock::DelayCount();
+  const uint64_t virtual_ms = pc::clock::NowMs();
+  std::cout << "timedemo: " << frames << " frames, " << virtual_ms << " ms of game time in " << real_ms
+            << " ms of real time";
+  if (real_ms > 0) std::cout << " (" << frames * 1000 / uint64_t(real_ms) << " frames/s)";
+  std::cout << '\n' << std::flush;
+}
+
+// The recording's last line and the dump come first, so that whatever the game's message
+// says has already been kept; a recording that could not be written to its end fails the run.
+int EndSession(Session& session, const Ending& ending) {
+  if (session.recorder) session.recorder->Finish(ending.exit_code);
+  int code = WriteDumpIfAsked(session.options, ending.exit_code);
   host::Install(nullptr);
-  if (!message.empty()) {
-    std::fflush(stdout);
-    std::cerr << message << '\n' << std::flush;
+  if (!ending.message.empty()) ReportEnding(ending.message);
+  if (session.recorder && !session.recorder->Error().empty()) {
+    Report("--record " + session.recorder->Error() + "; the recording is incomplete");
+    if (code == ending.exit_code) code = ExitDumpFailed;
   }
-  if (recorder && !recorder->Error().empty()) {
-    Report("--record: " + recorder->Error() + "; the recording is incomplete");
-    if (code == exit_code) code = ExitDumpFailed;
-  }
-  if (options.timedemo) {
-    const uint64_t frames = pc::clock::DelayCount();
-    const uint64_t virtual_ms = pc::clock::NowMs();
-    std::cout << "timedemo: " << frames << " frames, " << virtual_ms << " ms of game time in " << real_ms
-              << " ms of real time";
-    if (real_ms > 0) std::cout << " (" << frames * 1000 / uint64_t(real_ms) << " frames/s)";
-    std::cout << '\n' << std::flush;
-  }
+  if (session.options.timedemo) PrintTimedemo(ending.real_ms);
   return code;
+}
+
+int Run(const Options& options) {
+  Session session;
+  if (const Refusal refused = ReadKeys(options, session)) return *refused;
+  if (const Refusal refused = PrepareData(options, session)) return *refused;
+  if (const Refusal refused = MakeReplayCopy(session)) return *refused;
+  if (const Refusal refused = EnterDataDirectory(session)) return *refused;
+  if (const Refusal refused = ChooseSeed(session)) return *refused;
+  if (const Refusal refused = StartRecorder(session)) return *refused;
+  if (const Refusal refused = OpenHost(session)) return *refused;
+  host::Install(session.host.get());
+  InstallStopHandlers();
+  if (session.recorder) session.recorder->Watch();
+  return EndSession(session, PlayGame());
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include "files/scrambler.h"
 #include "game/data_files.h"
 #include "game/main_menu.h"
+#include "host/host.h"
+#include "host/script/key_names.h"
 #include "pc/clock.h"
 #include "pc/dos.h"
 #include "scores/scenes.h"
@@ -217,34 +219,6 @@ std::string CompareFiles(const std::vector<FileCheck>& recorded, const std::vect
   return {};
 }
 
-std::string KeyToken(pc::keyboard::Key key) {
-  if (key.character == 0) {
-    switch (key.scan) {
-      case 72: return "<up>";
-      case 80: return "<down>";
-      case 75: return "<left>";
-      case 77: return "<right>";
-      case 113: return "<alt-f10>";
-      default: break;
-    }
-    if (key.scan >= 59 && key.scan <= 68) return "<f" + std::to_string(key.scan - 58) + ">";
-    return "<ext:" + std::to_string(key.scan) + ">";
-  }
-  switch (key.character) {
-    case 13: return "<enter>";
-    case 27: return "<esc>";
-    case 8: return "<bksp>";
-    case 9: return "<tab>";
-    case ' ': return "<space>";
-    case '#': return "<hash>";
-    case '<': return "<lt>";
-    case '"': return "<quote>";
-    default: break;
-  }
-  if (key.character > ' ' && key.character < 127) return std::string(1, char(key.character));
-  return "<ascii:" + std::to_string(key.character) + ">";
-}
-
 // ---- the recorder ----
 
 std::unique_ptr<Recorder> Recorder::Start(const fs::path& path, const Header& header, std::string& error) {
@@ -288,11 +262,11 @@ std::unique_ptr<Recorder> Recorder::Start(const fs::path& path, const Header& he
   return std::make_unique<Recorder>(StartKey{}, std::move(out), path);
 }
 
-Recorder::~Recorder() { pc::keyboard::SetObserver({}); }
+Recorder::~Recorder() { host::SetInputListener({}); }
 
 void Recorder::Watch() {
-  pc::keyboard::SetObserver({[this](pc::keyboard::Key key, uint64_t clock_ms) { KeyEntered(key, clock_ms); },
-                             [this](uint64_t clock_ms) { BreakRaised(clock_ms); }});
+  host::SetInputListener({[this](pc::keyboard::Key key, uint64_t clock_ms) { KeyEntered(key, clock_ms); },
+                          [this](uint64_t clock_ms) { BreakRaised(clock_ms); }});
 }
 
 void Recorder::WriteLine(const std::string& tokens, const std::string& note) {
@@ -308,7 +282,7 @@ void Recorder::KeyEntered(pc::keyboard::Key key, uint64_t clock_ms) {
   std::string tokens;
   if (clock_ms > last_ms_) tokens = "wait:" + std::to_string(clock_ms - last_ms_) + " ";
   last_ms_ = std::max(last_ms_, clock_ms);
-  WriteLine(tokens + KeyToken(key), "t=" + std::to_string(clock_ms) + " d=" + std::to_string(pc::clock::DelayCount()));
+  WriteLine(tokens + host::script::KeyToken(key), "t=" + std::to_string(clock_ms) + " d=" + std::to_string(pc::clock::DelayCount()));
 }
 
 void Recorder::BreakRaised(uint64_t clock_ms) {
@@ -324,18 +298,14 @@ void Recorder::Finish(int exit_code) {
   WriteLine(tokens, "end: exit " + std::to_string(exit_code) + " at t=" + std::to_string(now) +
                         " d=" + std::to_string(pc::clock::DelayCount()));
   finished_ = true;
-  pc::keyboard::SetObserver({});
+  host::SetInputListener({});
 }
 
 // ---- reading a recording ----
 
-Recording ParseRecording(std::string_view text) {
-  Recording recording;
-  auto fail = [&](std::string reason) {
-    recording.error = std::move(reason);
-    return recording;
-  };
+namespace {
 
+std::vector<std::string_view> SplitLines(std::string_view text) {
   std::vector<std::string_view> lines;
   for (size_t at = 0; at <= text.size();) {
     size_t end = text.find('\n', at);
@@ -343,102 +313,160 @@ Recording ParseRecording(std::string_view text) {
     lines.push_back(text.substr(at, end - at));
     at = end + 1;
   }
-  const std::string_view first = Trimmed(lines[0]);
+  return lines;
+}
+
+// Empty when the first line names the format this program reads, else the reason.
+std::string CheckFormatLine(std::string_view line) {
+  const std::string_view first = Trimmed(line);
   if (!first.starts_with(FirstLine)) {
-    return fail("not a wyrmbit recording (it does not begin with \"" + std::string(FirstLine) + "1\")");
+    return "not a wyrmbit recording (it does not begin with \"" + std::string(FirstLine) + "1\")";
   }
   const auto format = ParseNumber<int>(first.substr(FirstLine.size()));
-  if (!format) return fail("not a wyrmbit recording (\"" + std::string(first) + "\")");
+  if (!format) return "not a wyrmbit recording (\"" + std::string(first) + "\")";
   if (*format != FormatVersion) {
-    return fail("a recording of format " + std::to_string(*format) + ", which this wyrmbit cannot read (it reads " +
-                std::to_string(FormatVersion) + ")");
+    return "a recording of format " + std::to_string(*format) + ", which this wyrmbit cannot read (it reads " +
+           std::to_string(FormatVersion) + ")";
   }
+  return {};
+}
 
-  Header& header = recording.header;
-  bool have_seed = false, have_scores = false, have_version = false;
-  uint64_t scores_size = 0;
-  std::vector<uint8_t> scores;
-  size_t line_no = 1;
-  for (; line_no < lines.size(); ++line_no) {
-    const std::string_view line = Trimmed(lines[line_no]);
-    const std::string where = "line " + std::to_string(line_no + 1) + ": ";
+// Which of the header's entries have come, so that a header without one is refused.
+struct HeaderSeen {
+  bool version = false;
+  bool seed = false;
+  bool scores = false;
+  uint64_t scores_size = 0;  // as the scores line says
+};
+
+// "none" or "N bytes"
+std::string ReadScoresLine(std::string_view value, Header& header, HeaderSeen& seen) {
+  seen.scores = true;
+  if (value == "none") return {};
+  const std::string_view bad = "scores needs \"none\" or \"N bytes\"";
+  if (!value.ends_with(" bytes")) return std::string(bad);
+  const auto size = ParseNumber<uint64_t>(value.substr(0, value.size() - 6));
+  if (!size) return std::string(bad);
+  seen.scores_size = *size;
+  header.scores.emplace();
+  return {};
+}
+
+std::string ReadScoresHex(std::string_view value, Header& header) {
+  if (!header.scores || value.size() % 2 != 0) return "scores-hex without its scores line, or odd";
+  for (size_t i = 0; i < value.size(); i += 2) {
+    const auto byte = ParseNumber<uint8_t>(value.substr(i, 2), 16);
+    if (!byte) return "scores-hex that is not hexadecimal";
+    header.scores->push_back(*byte);
+  }
+  return {};
+}
+
+// "NAME SIZE fnv1a64:HASH" or "NAME missing"; the name may hold spaces.
+std::string ReadFileLine(std::string_view value, Header& header) {
+  FileCheck file;
+  const size_t last = value.rfind(' ');
+  if (last != std::string_view::npos && value.substr(last + 1) == "missing") {
+    file.name = std::string(value.substr(0, last));
+  } else {
+    const std::string_view bad = "file needs NAME SIZE fnv1a64:HASH or NAME missing";
+    const size_t before = last == std::string_view::npos ? last : value.rfind(' ', last - 1);
+    if (before == std::string_view::npos) return std::string(bad);
+    const std::string_view hash = value.substr(last + 1);
+    const auto size = ParseNumber<uint64_t>(value.substr(before + 1, last - before - 1));
+    const auto fnv = hash.starts_with("fnv1a64:") ? ParseNumber<uint64_t>(hash.substr(8), 16) : std::nullopt;
+    if (!size || !fnv) return std::string(bad);
+    file = {std::string(value.substr(0, before)), true, *size, *fnv};
+  }
+  header.files.push_back(std::move(file));
+  return {};
+}
+
+// One "# name: value" entry; an entry of another name is passed over, for later formats'
+// sake. Empty on success, else the reason.
+std::string ReadHeaderEntry(std::string_view name, std::string_view value, Header& header, HeaderSeen& seen) {
+  if (name == "version") {
+    header.version = std::string(value);
+    seen.version = true;
+  } else if (name == "seed") {
+    const auto seed = ParseNumber<uint32_t>(value);
+    if (!seed || *seed >= pc::clock::MsPerDay) return "a seed that is not a time of day in ms";
+    header.seed = *seed;
+    seen.seed = true;
+  } else if (name == "scores") {
+    return ReadScoresLine(value, header, seen);
+  } else if (name == "scores-hex") {
+    return ReadScoresHex(value, header);
+  } else if (name == "file") {
+    return ReadFileLine(value, header);
+  }
+  return {};
+}
+
+// The header's lines from the second to the "# keys:" line, whose index is left in keys_line.
+// Empty on success, else the reason.
+std::string ReadHeader(const std::vector<std::string_view>& lines, Header& header, size_t& keys_line) {
+  HeaderSeen seen;
+  for (keys_line = 1; keys_line < lines.size(); ++keys_line) {
+    const std::string_view line = Trimmed(lines[keys_line]);
     if (line.starts_with(KeysLine)) break;
     if (line.empty()) continue;
-    if (!line.starts_with("# ")) return fail(where + "the header ends without its \"# keys:\" line");
+    const std::string where = "line " + std::to_string(keys_line + 1) + ": ";
+    if (!line.starts_with("# ")) return where + "the header ends without its \"# keys:\" line";
     const std::string_view entry = line.substr(2);
     const size_t colon = entry.find(": ");
     if (colon == std::string_view::npos) continue;  // a remark
-    const std::string_view name = entry.substr(0, colon);
-    const std::string_view value = entry.substr(colon + 2);
-    if (name == "version") {
-      header.version = std::string(value);
-      have_version = true;
-    } else if (name == "seed") {
-      const auto seed = ParseNumber<uint32_t>(value);
-      if (!seed || *seed >= pc::clock::MsPerDay) return fail(where + "a seed that is not a time of day in ms");
-      header.seed = *seed;
-      have_seed = true;
-    } else if (name == "scores") {
-      have_scores = true;
-      if (value != "none") {
-        if (!value.ends_with(" bytes")) return fail(where + "scores needs \"none\" or \"N bytes\"");
-        const auto size = ParseNumber<uint64_t>(value.substr(0, value.size() - 6));
-        if (!size) return fail(where + "scores needs \"none\" or \"N bytes\"");
-        scores_size = *size;
-        header.scores.emplace();
-      }
-    } else if (name == "scores-hex") {
-      if (!header.scores || value.size() % 2 != 0) return fail(where + "scores-hex without its scores line, or odd");
-      for (size_t i = 0; i < value.size(); i += 2) {
-        const auto byte = ParseNumber<uint8_t>(value.substr(i, 2), 16);
-        if (!byte) return fail(where + "scores-hex that is not hexadecimal");
-        header.scores->push_back(*byte);
-      }
-    } else if (name == "file") {
-      FileCheck file;
-      const size_t last = value.rfind(' ');
-      if (last != std::string_view::npos && value.substr(last + 1) == "missing") {
-        file.name = std::string(value.substr(0, last));
-      } else {
-        const size_t before = last == std::string_view::npos ? last : value.rfind(' ', last - 1);
-        if (before == std::string_view::npos) return fail(where + "file needs NAME SIZE fnv1a64:HASH or NAME missing");
-        const std::string_view hash = value.substr(last + 1);
-        const auto size = ParseNumber<uint64_t>(value.substr(before + 1, last - before - 1));
-        const auto fnv = hash.starts_with("fnv1a64:") ? ParseNumber<uint64_t>(hash.substr(8), 16) : std::nullopt;
-        if (!size || !fnv) return fail(where + "file needs NAME SIZE fnv1a64:HASH or NAME missing");
-        file = {std::string(value.substr(0, before)), true, *size, *fnv};
-      }
-      header.files.push_back(std::move(file));
-    }
+    const std::string reason = ReadHeaderEntry(entry.substr(0, colon), entry.substr(colon + 2), header, seen);
+    if (!reason.empty()) return where + reason;
   }
-  if (line_no == lines.size()) return fail("the header has no \"# keys:\" line");
-  if (!have_version || !have_seed || !have_scores) return fail("the header lacks its version, seed or scores line");
-  if (header.scores && header.scores->size() != scores_size) {
-    return fail("scores-hex holds " + std::to_string(header.scores->size()) + " bytes, not the " +
-                std::to_string(scores_size) + " its scores line says");
+  if (keys_line == lines.size()) return "the header has no \"# keys:\" line";
+  if (!seen.version || !seen.seed || !seen.scores) return "the header lacks its version, seed or scores line";
+  if (header.scores && header.scores->size() != seen.scores_size) {
+    return "scores-hex holds " + std::to_string(header.scores->size()) + " bytes, not the " +
+           std::to_string(seen.scores_size) + " its scores line says";
   }
+  return {};
+}
 
-  recording.script = host::headless::ParseKeyScript(text);
-  if (!recording.script.error.empty()) return fail(recording.script.error);
-
+// Gives each key of the script the frame its note recorded, after checking that the notes
+// and the waits tell the same times. Empty on success, else the reason.
+std::string ReadNotes(std::span<const std::string_view> key_lines, host::script::ParsedScript& script) {
   std::vector<Note> notes;
-  for (size_t i = line_no + 1; i < lines.size(); ++i) {
-    const size_t comment = CommentStart(lines[i]);
+  for (const std::string_view line : key_lines) {
+    const size_t comment = CommentStart(line);
     if (comment == std::string_view::npos) continue;
-    if (auto note = ParseNote(Trimmed(lines[i].substr(comment + 1)))) notes.push_back(*note);
+    if (auto note = ParseNote(Trimmed(line.substr(comment + 1)))) notes.push_back(*note);
   }
-  auto& events = recording.script.events;
+  auto& events = script.events;
   if (notes.size() != events.size()) {
-    return fail("its " + std::to_string(events.size()) + " keys have " + std::to_string(notes.size()) +
-                " t= d= notes: one key a line, each with its note, as it was written");
+    return "its " + std::to_string(events.size()) + " keys have " + std::to_string(notes.size()) +
+           " t= d= notes: one key a line, each with its note, as it was written";
   }
   for (size_t i = 0; i < events.size(); ++i) {
     if (notes[i].t != events[i].at_ms) {
-      return fail("key " + std::to_string(i + 1) + " comes at " + std::to_string(events[i].at_ms) +
-                  " ms by its waits but its note says t=" + std::to_string(notes[i].t));
+      return "key " + std::to_string(i + 1) + " comes at " + std::to_string(events[i].at_ms) +
+             " ms by its waits but its note says t=" + std::to_string(notes[i].t);
     }
     events[i].after_delays = notes[i].d;
   }
+  return {};
+}
+
+}  // namespace
+
+Recording ParseRecording(std::string_view text) {
+  Recording recording;
+  const std::vector<std::string_view> lines = SplitLines(text);
+  recording.error = CheckFormatLine(lines[0]);
+  if (!recording.error.empty()) return recording;
+  size_t keys_line = 0;
+  recording.error = ReadHeader(lines, recording.header, keys_line);
+  if (!recording.error.empty()) return recording;
+  // The whole text is a key script: the header is comments to it.
+  recording.script = host::script::ParseKeyScript(text);
+  recording.error = recording.script.error;
+  if (!recording.error.empty()) return recording;
+  recording.error = ReadNotes(std::span(lines).subspan(keys_line + 1), recording.script);
   return recording;
 }
 

@@ -22,7 +22,12 @@
 // Each key's note gives t, the clock when it entered the buffer, and d, the frame delays
 // before it (pc::clock::DelayCount), which --replay uses to keep a key in its frame while
 // the clock stands still. The last line's wait runs to the session's end, so a replay that
-// ends in the same key wait stands at the same time. See docs/recordings.md.
+// ends in the same key wait stands at the same time. The README's Recordings section tells
+// players how to make and replay them.
+//
+// main starts a Recorder for --record once the data directory is entered and the seed set,
+// before the game runs; for --replay it reads the recording first, makes the scratch copy,
+// and compares the data files before the game runs.
 #pragma once
 
 #include <cstdint>
@@ -35,7 +40,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/headless/key_script.h"
+#include "host/script/key_script.h"
 #include "pc/keyboard.h"
 
 namespace app::recording {
@@ -73,10 +78,6 @@ Header DescribeStart(std::string_view version, uint32_t seed);
 // line that names the file; empty when they agree.
 std::string CompareFiles(const std::vector<FileCheck>& recorded, const std::vector<FileCheck>& here);
 
-// The token of the key script that types key (a key's scan code counts only when its
-// character is 0: that is all the game reads).
-std::string KeyToken(pc::keyboard::Key key);
-
 // Writes a session as it goes: the header at once, then a line for each key as it enters the
 // buffer (and a Ctrl-Break as it is raised), each flushed, so that a session ended by a
 // kill still leaves every key but one being written.
@@ -95,7 +96,7 @@ class Recorder {
   Recorder& operator=(const Recorder&) = delete;
   ~Recorder();
 
-  // Watches pc's keyboard from now on (after pc::ResetMachine, which forgets observers).
+  // Listens at the host door from now on (after pc::ResetMachine, which forgets listeners).
   void Watch();
   void KeyEntered(pc::keyboard::Key key, uint64_t clock_ms);
   void BreakRaised(uint64_t clock_ms);
@@ -116,7 +117,7 @@ class Recorder {
 
 struct Recording {
   Header header;
-  host::headless::ParsedScript script;  // with each key's frame from its note
+  host::script::ParsedScript script;  // with each key's frame from its note
   std::string error;                    // one line; empty when the recording is good
 };
 Recording ParseRecording(std::string_view text);

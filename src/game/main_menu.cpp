@@ -2,7 +2,6 @@
 
 #include "files/scrambler.h"
 #include "game/data_files.h"
-#include "game/screens.h"
 #include "play/play_state.h"
 #include "runtime/console.h"
 #include "runtime/keyboard.h"
@@ -11,12 +10,13 @@
 #include "scores/scenes.h"
 #include "video/frame_buffer.h"
 #include "video/pcx.h"
+#include "video/screens.h"
 
 namespace game {
 namespace {
 
 [[noreturn]] void Quit() {
-  video::SetVideoMode(0x03);
+  video::SetVideoMode(video::TextMode);
   for (std::string_view file : ScrambledFiles) ScrambleIfPlain(file, files::ScrambleKey());
   runtime::WriteConsoleLine("CODED BY: KaLo");
   runtime::WriteConsoleLine("GRAPHICS: KaLo");
@@ -27,7 +27,7 @@ namespace {
 
 void RunMainMenu() {
   video::ClearScreen();
-  ShowMenuPicture();
+  video::ShowMenuPicture();
   // The picture is not drawn again here: the scene menu and the score table put it back
   // themselves before they return.
   do {

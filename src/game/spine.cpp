@@ -3,7 +3,6 @@
 #include "files/scrambler.h"
 #include "game/data_files.h"
 #include "game/main_menu.h"
-#include "game/screens.h"
 #include "game/speed.h"
 #include "play/play_state.h"
 #include "play/worm.h"
@@ -17,6 +16,7 @@
 #include "video/frame_buffer.h"
 #include "video/pcx.h"
 #include "video/rom_font.h"
+#include "video/screens.h"
 
 namespace game {
 
@@ -30,14 +30,14 @@ void RunProgram() {
   scores::CurrentScene.pictureFile.Assign("CITY.PCX");
   scores::LoadHighScores();
   AskSpeed();
-  ShowTitlePicture();
+  video::ShowTitlePicture();
   runtime::WaitKey();
 
   for (;;) {
     play::ResetPlayState();
     video::FetchRomFont();
     RunMainMenu();
-    ShowScenePicture();
+    scores::ShowScenePicture();
     play::DrawPlayField();
     do {
       play::PlaceFood();

@@ -1,8 +1,10 @@
 #include "host/host.h"
 
 #include <atomic>
+#include <utility>
 
 #include "pc/clock.h"
+#include "pc/keyboard.h"
 #include "pc/process.h"
 
 namespace host {
@@ -22,8 +24,22 @@ class NullHost final : public Host {
 
 NullHost null_host;
 Host* current = &null_host;
+InputListener listener;
 
 }  // namespace
+
+bool TypeKey(pc::keyboard::Key key) {
+  if (!pc::keyboard::Push(key)) return false;
+  if (listener.key_entered) listener.key_entered(key, pc::clock::NowMs());
+  return true;
+}
+
+void TypeBreak() {
+  pc::keyboard::RaiseBreak();
+  if (listener.break_raised) listener.break_raised(pc::clock::NowMs());
+}
+
+void SetInputListener(InputListener new_listener) { listener = std::move(new_listener); }
 
 void RequestStop() { stop_requested.store(true, std::memory_order_relaxed); }
 bool StopRequested() { return stop_requested.load(std::memory_order_relaxed); }

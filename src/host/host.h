@@ -6,6 +6,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+
+#include "pc/keyboard.h"
 
 namespace host {
 
@@ -29,6 +32,22 @@ class Host {
   // the buffer or a break is raised, advancing pc's clock by the time waited.
   virtual void WaitForInput() = 0;
 };
+
+// Keys and Ctrl-Break enter the PC only here: hosts (and the script feed) call these as a
+// key arrives. TypeKey puts the key in the keyboard buffer, stamped with pc::clock's time;
+// false when the buffer is full and the key is lost, as the PC lost it. TypeBreak raises
+// the break.
+bool TypeKey(pc::keyboard::Key key);
+void TypeBreak();
+
+// Whoever listens to what comes in at the door (the recorder): told of each key that
+// entered the buffer and each break, with the clock at that moment. One listener at a
+// time; an empty one stops listening. pc::ResetMachine forgets it.
+struct InputListener {
+  std::function<void(pc::keyboard::Key key, uint64_t clock_ms)> key_entered;
+  std::function<void(uint64_t clock_ms)> break_raised;
+};
+void SetInputListener(InputListener listener);
 
 // A request from outside to end the process (SIGINT, SIGTERM): safe to call from a signal
 // handler. Hosts look at it in each of their calls and then end the process with 255.

@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "host/host.h"
-#include "pc/clock.h"
 #include "pc/memory.h"
 
 namespace pc::keyboard {
@@ -45,7 +44,6 @@ void EmptyBuffer() {
 const bool pointers_set_at_load = (EmptyBuffer(), true);
 
 bool break_flag = false;
-Observer observer;
 
 }  // namespace
 
@@ -56,7 +54,6 @@ bool Push(Key key) {
   if (next == Slot(ReadWord(HeadPointer))) return false;
   WriteWord(tail, uint16_t(key.character | (key.scan << 8)));
   WriteWord(TailPointer, next);
-  if (observer.key_entered) observer.key_entered(key, clock::NowMs());
   return true;
 }
 
@@ -117,15 +114,10 @@ std::optional<Key> Pop() {
   return key;
 }
 
-void RaiseBreak() {
-  break_flag = true;
-  if (observer.break_raised) observer.break_raised(clock::NowMs());
-}
+void RaiseBreak() { break_flag = true; }
 
 bool TakeBreak() { return std::exchange(break_flag, false); }
 bool BreakPending() { return break_flag; }
-
-void SetObserver(Observer new_observer) { observer = std::move(new_observer); }
 
 void WaitUntilKeyOrBreak() {
   while (Empty() && !BreakPending()) {
@@ -140,7 +132,6 @@ void Poll() { host::Current().PollInput(); }
 void ResetKeyboard() {
   EmptyBuffer();
   break_flag = false;
-  observer = Observer{};
 }
 
 }  // namespace pc::keyboard

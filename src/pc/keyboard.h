@@ -3,12 +3,12 @@
 // buffer holds 15 keys. A key is a word: character code low, scan code high. A key that
 // makes no character (an arrow, a function key) has character 0.
 //
-// Every key is stamped with the clock when it enters the buffer; a recorder may watch
-// keys enter. Ctrl-Break is not a key: it raises the break flag.
+// Ctrl-Break is not a key: it raises the break flag. Hosts put keys in and raise the break
+// through the host door (host::TypeKey, host::TypeBreak), where a recorder listens; the
+// game takes them out here.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 
 namespace pc::keyboard {
@@ -34,14 +34,6 @@ void RaiseBreak();
 // True once after RaiseBreak.
 bool TakeBreak();
 bool BreakPending();
-
-// Called with each key that enters the buffer and the clock at that moment; and with
-// a break. For recordings.
-struct Observer {
-  std::function<void(Key key, uint64_t clock_ms)> key_entered;
-  std::function<void(uint64_t clock_ms)> break_raised;
-};
-void SetObserver(Observer observer);
 
 // Waits, through the host, until a key is in the buffer or a break is raised.
 void WaitUntilKeyOrBreak();

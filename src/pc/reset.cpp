@@ -1,5 +1,6 @@
 #include "pc/reset.h"
 
+#include "host/host.h"
 #include "pc/clock.h"
 #include "pc/console.h"
 #include "pc/dos.h"
@@ -21,6 +22,8 @@ void ResetMachine() {
   ResetHeap();
   dos::ResetDos();
   ResetProcess();
+  // A listener belongs to the session it was set for.
+  host::SetInputListener({});
 }
 
 }  // namespace pc

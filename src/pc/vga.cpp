@@ -23,14 +23,8 @@ constexpr std::array<uint8_t, 768> MakeGraphicsDac() {
     dac[size_t(index) * 3 + 1] = uint8_t(green);
     dac[size_t(index) * 3 + 2] = uint8_t(blue);
   };
-  // 0..15: the sixteen colours of the text modes. Low bits are the primaries at two
-  // thirds, bit 3 adds a third to all three; colour 6 is brown, not dark yellow.
-  for (int i = 0; i < 16; ++i) {
-    const int bright = (i & 8) ? 21 : 0;
-    int green = ((i & 2) ? 42 : 0) + bright;
-    if (i == 6) green = 21;
-    set(i, ((i & 4) ? 42 : 0) + bright, green, ((i & 1) ? 42 : 0) + bright);
-  }
+  // 0..15: the sixteen colours of the text modes.
+  for (size_t i = 0; i < TextColours.size(); ++i) dac[i] = TextColours[i];
   // 16..31: a grey ramp, denser at the dark end where the eye tells steps apart.
   constexpr int greys[16] = {0, 5, 8, 11, 14, 17, 20, 24, 28, 32, 36, 40, 45, 50, 56, 63};
   for (int i = 0; i < 16; ++i) set(16 + i, greys[i], greys[i], greys[i]);

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace pc::vga {
@@ -24,6 +25,23 @@ inline constexpr int GraphicsWidth = 320;
 inline constexpr int GraphicsHeight = 200;
 // In mode 0x13 the BIOS console lays 8 x 8 cells over the picture: 40 x 25 of them.
 inline constexpr int GraphicsColumns = 40;
+
+// A 6-bit DAC value as the 8 bits a screen shows: (v << 2) | (v >> 4), so 63 becomes 255.
+inline constexpr uint8_t DacTo8Bit(uint8_t v) { return uint8_t((v << 2) | (v >> 4)); }
+
+// The sixteen colours of the text modes as DAC values (0..63), red, green, blue for each
+// attribute colour 0..15. The low bits are the primaries at two thirds, bit 3 adds a third to
+// all three; colour 6 is brown, not dark yellow. Mode 13h's power-on palette starts with them.
+inline constexpr std::array<uint8_t, 48> TextColours = [] {
+  std::array<uint8_t, 48> colours{};
+  for (size_t i = 0; i < 16; ++i) {
+    const int bright = (i & 8) ? 21 : 0;
+    colours[i * 3] = uint8_t(((i & 4) ? 42 : 0) + bright);
+    colours[i * 3 + 1] = uint8_t(i == 6 ? 21 : ((i & 2) ? 42 : 0) + bright);
+    colours[i * 3 + 2] = uint8_t(((i & 1) ? 42 : 0) + bright);
+  }
+  return colours;
+}();
 
 struct Cursor {
   int col = 0;  // from 0

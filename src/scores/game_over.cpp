@@ -1,6 +1,5 @@
 #include "scores/game_over.h"
 
-#include "game/screens.h"
 #include "play/play_state.h"
 #include "runtime/console.h"
 #include "runtime/keyboard.h"
@@ -9,6 +8,7 @@
 #include "scores/scenes.h"
 #include "video/frame_buffer.h"
 #include "video/rom_font.h"
+#include "video/screens.h"
 
 namespace scores {
 
@@ -24,7 +24,7 @@ constexpr uint8_t LowerCaseQ = 113;
 }  // namespace
 
 void RunGameOver() {
-  game::ShowGameOverPicture();
+  video::ShowGameOverPicture();
   const int16_t total = play::State.totalScore;
   const ShortText<255> scoreText(runtime::IntegerToText(total));
   // Both rows lie below the screen and land on it by the 16-bit wrap of the offsets:

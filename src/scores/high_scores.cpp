@@ -2,7 +2,6 @@
 
 #include <string_view>
 
-#include "game/screens.h"
 #include "pc/dos.h"
 #include "pc/process.h"
 #include "runtime/keyboard.h"
@@ -11,6 +10,7 @@
 #include "runtime/text_file.h"
 #include "video/frame_buffer.h"
 #include "video/rom_font.h"
+#include "video/screens.h"
 
 namespace scores {
 
@@ -72,7 +72,7 @@ void ShowHighScores() {
   }
   runtime::CloseTextFile(file);
   runtime::WaitKey();
-  game::ShowMenuPicture();
+  video::ShowMenuPicture();
 }
 
 void SaveHighScores() {

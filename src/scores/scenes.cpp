@@ -1,10 +1,10 @@
 #include "scores/scenes.h"
 
-#include "game/screens.h"
 #include "runtime/keyboard.h"
 #include "runtime/text_file.h"
 #include "video/frame_buffer.h"
 #include "video/rom_font.h"
+#include "video/screens.h"
 
 namespace scores {
 
@@ -66,8 +66,10 @@ void RunSceneMenu() {
   } while (code != KeyEnter);
 
   video::ClearScreen();
-  game::ShowMenuPicture();
+  video::ShowMenuPicture();
 }
+
+void ShowScenePicture() { video::ShowPicture(CurrentScene.pictureFile.View()); }
 
 void ResetScenes() {
   SceneList = {};

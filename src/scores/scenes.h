@@ -19,6 +19,8 @@ extern SceneEntry CurrentScene;
 
 void ReadSceneList();
 void RunSceneMenu();
+// The CurrentScene's picture, at the start of every game (see video/screens.h).
+void ShowScenePicture();
 
 void ResetScenes();
 

@@ -8,6 +8,7 @@
 
 #include "pc/bios.h"
 #include "pc/memory.h"
+#include "pc/vga.h"
 #include "runtime/short_text.h"
 
 namespace video {
@@ -27,6 +28,10 @@ extern pc::Registers RegisterRecord;
 
 // Sets PcxSegment to 0xA000. Once at start-up.
 void InitPcx();
+
+// The BIOS video modes the game sets: 80 x 25 text, and 320 x 200 in 256 colours.
+inline constexpr uint8_t TextMode = pc::vga::TextMode;
+inline constexpr uint8_t GraphicsMode = pc::vga::GraphicsMode;
 
 void SetVideoMode(uint8_t mode);
 void SetPalette(const Palette& palette);

@@ -35,6 +35,15 @@ TEST(CommandLine, BadOptionsAndValuesGiveAReasonAndTheUsage) {
       {{"--headless", "--scale", "2"}, "--scale is for the window"},
       {{"--scale", "0"}, "--scale needs a whole number from 1 to 16"},
       {{"--headless", "--keys-file", dir + "/no-such-script"}, "cannot be read"},
+      {{"--headless", "--keys", "1", "--keys", "2"}, "--keys is given twice"},
+      {{"--fullscreen=yes"}, "--fullscreen takes no value"},
+      {{"--headless", "--no-aspect"}, "--no-aspect is for the window"},
+      {{"--headless", "--no-pause-on-focus-loss"}, "--no-pause-on-focus-loss is for the window"},
+      // A replay brings its keys, and --timedemo makes it headless.
+      {{"--replay", "r.txt", "--headless", "--keys", "1"}, "--replay brings its own keys"},
+      {{"--replay", "r.txt", "--max-ms", "5"}, "--max-ms needs --headless"},
+      {{"--replay", "r.txt", "--timedemo", "--scale", "2"}, "--scale is for the window"},
+      {{"--speed", "2"}, "--speed needs --replay FILE"},
   };
   for (const auto& c : cases) {
     const RunResult run = RunWyrmbit(c.args);
@@ -45,6 +54,30 @@ TEST(CommandLine, BadOptionsAndValuesGiveAReasonAndTheUsage) {
     EXPECT_TRUE(Contains(run.err.substr(0, run.err.find('\n')), c.reason)) << shown << run.err;
     EXPECT_TRUE(Contains(run.err, "usage: wyrmbit")) << shown << run.err;
     EXPECT_EQ(run.out, "") << shown;
+  }
+}
+
+// The program's own messages take one form; an end the game or a host gives keeps its text.
+TEST(CommandLine, EveryMessageOfTheProgramTakesOneForm) {
+  ScratchDir data;
+  data.Write("SCORES.DAT", "");
+  const std::string dir = data.path().string();
+  const struct {
+    std::vector<std::string> args;
+    int code;
+    std::string err;
+  } cases[] = {
+      {{"--keys", "wait:10"}, 254, "key script ended\n"},
+      {{"--keys", "wait:5000 1", "--max-ms", "100"}, 254, "the clock passed the --max-ms limit of 100 ms\n"},
+      {{"--replay", dir + "/none.txt"}, 66, "wyrmbit: --replay " + dir + "/none.txt: cannot be read\n"},
+      {{"--keys", "1", "--record", dir + "/no/r.txt"}, 73, "wyrmbit: --record " + dir + "/no/r.txt: cannot be written\n"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"--headless", "--data", dir};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const RunResult run = RunWyrmbit(args);
+    EXPECT_EQ(run.code, c.code) << c.err;
+    EXPECT_EQ(run.err, c.err);
   }
 }
 

@@ -8,7 +8,7 @@
 #include "app/run_wyrmbit.h"
 #include "image/pcx_writer.h"
 #include "image/png_file.h"
-#include "pc/display.h"
+#include "pc/vga.h"
 
 namespace {
 
@@ -125,7 +125,7 @@ TEST(Dump, GraphicsModeIsDumpedThroughTheDac) {
   ASSERT_EQ(screen.rgbImage.height, 200);
   for (size_t i = 0; i < pixels.size(); i += 997) {
     for (size_t c = 0; c < 3; ++c) {
-      EXPECT_EQ(screen.rgbImage.rgb[i * 3 + c], pc::display::DacTo8Bit(uint8_t(dac[pixels[i] * 3u + c]))) << i;
+      EXPECT_EQ(screen.rgbImage.rgb[i * 3 + c], pc::vga::DacTo8Bit(uint8_t(dac[pixels[i] * 3u + c]))) << i;
     }
   }
 }

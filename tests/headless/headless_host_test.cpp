@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/headless/headless_host.h"
+#include "host/host.h"
 #include "pc/clock.h"
 #include "pc/keyboard.h"
 #include "pc/process.h"
@@ -26,10 +27,10 @@ class HeadlessHostTest : public ::testing::Test {
  protected:
   void SetUp() override {
     pc::ResetMachine();
-    pc::keyboard::SetObserver({[this](pc::keyboard::Key key, uint64_t clock_ms) {
-                                 entered.push_back({key.character, clock_ms});
-                               },
-                               [this](uint64_t clock_ms) { breaks.push_back(clock_ms); }});
+    host::SetInputListener({[this](pc::keyboard::Key key, uint64_t clock_ms) {
+                              entered.push_back({key.character, clock_ms});
+                            },
+                            [this](uint64_t clock_ms) { breaks.push_back(clock_ms); }});
   }
   void TearDown() override { pc::ResetMachine(); }
 
@@ -168,7 +169,7 @@ TEST_F(HeadlessHostTest, SameScriptSameStamps) {
   auto session = [this] {
     pc::ResetMachine();
     entered.clear();
-    pc::keyboard::SetObserver({[this](pc::keyboard::Key key, uint64_t ms) { entered.push_back({key.character, ms}); }, {}});
+    host::SetInputListener({[this](pc::keyboard::Key key, uint64_t ms) { entered.push_back({key.character, ms}); }, {}});
     ScopedHeadlessHost keys("\"abcdefghijklmnopqr\" wait:33 s t");
     Run([] {
       for (;;) {

@@ -8,11 +8,11 @@
 #include <regex>
 #include <vector>
 
+#include "host/render/render.h"
 #include "host/sdl/window.h"
 #include "image/png_file.h"
 #include "pc/clock.h"
 #include "pc/console.h"
-#include "pc/display.h"
 #include "pc/keyboard.h"
 #include "pc/memory.h"
 #include "pc/process.h"
@@ -88,7 +88,7 @@ class WindowTest : public ::testing::Test {
 
   // The pattern fills the 4:3 picture and only it: black around, each source pixel's colour
   // at the middle of the area it covers.
-  static void ExpectPatternIn(const Frame& frame, const Rect& picture) {
+  static void ExpectPatternIn(const Frame& frame, const render::Rect& picture) {
     EXPECT_EQ(picture.w * 3, picture.h * 4) << "not 4:3";
     for (int y = 0; y < frame.height; y += 7) {
       for (int x = 0; x < frame.width; x += 7) {
@@ -151,7 +151,7 @@ TEST_F(WindowTest, ResizeFullscreenAndSquarePixelsKeepThePicture) {
   Resize(777, 555);
   Frame frame = Shown();
   ExpectPatternIn(frame, window->Layout().picture);
-  EXPECT_EQ(window->Layout().picture, (Rect{18, 0, 740, 555}));
+  EXPECT_EQ(window->Layout().picture, (render::Rect{18, 0, 740, 555}));
 
   // Alt+Enter: fullscreen on the desktop's size, then back.
   SDL_Event event{};
@@ -200,9 +200,9 @@ TEST_F(WindowTest, TextModeFillsThe43PictureInItsColours) {
   pc::vga::SetCursor({40, 24});
   Resize(1000, 600);
   const Frame frame = Shown();
-  const Rect picture = window->Layout().picture;
-  EXPECT_EQ(picture, (Rect{100, 0, 800, 600}));
-  const auto& colours = pc::display::TextColours();
+  const render::Rect picture = window->Layout().picture;
+  EXPECT_EQ(picture, (render::Rect{100, 0, 800, 600}));
+  const auto& colours = render::TextColours();
   const auto rgb = [&colours](int index) {
     return uint32_t(colours[size_t(index) * 3]) << 16 | uint32_t(colours[size_t(index) * 3 + 1]) << 8 |
            colours[size_t(index) * 3 + 2];
@@ -309,8 +309,8 @@ TEST_F(WindowTest, KeysDuringAFrameSleepEnterWhenItEndsStampedWithItsEnd) {
   pc::clock::ResetClock();
   std::vector<uint64_t> stamps;
   std::vector<uint64_t> breaks;
-  pc::keyboard::SetObserver({[&stamps](pc::keyboard::Key, uint64_t clock_ms) { stamps.push_back(clock_ms); },
-                             [&breaks](uint64_t clock_ms) { breaks.push_back(clock_ms); }});
+  host::SetInputListener({[&stamps](pc::keyboard::Key, uint64_t clock_ms) { stamps.push_back(clock_ms); },
+                          [&breaks](uint64_t clock_ms) { breaks.push_back(clock_ms); }});
   PushKey(SDLK_UP);
   PushText("7");
   PushKey(SDLK_c, KMOD_LCTRL);

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "host/host.h"
 #include "machine_fixture.h"
 #include "pc/clock.h"
 #include "pc/keyboard.h"
@@ -48,15 +49,15 @@ TEST_F(KeyboardTest, LivesInTheBiosDataAreaAndWrapsRoundItsSlots) {
   EXPECT_EQ(BiosWord(0x1A), 0x1E + (40 % 16) * 2);
 }
 
-TEST_F(KeyboardTest, ObserverSeesKeysThatEnterWithTheClockAndBreaks) {
+TEST_F(KeyboardTest, TheDoorsListenerSeesKeysThatEnterWithTheClockAndBreaks) {
   std::vector<std::pair<uint8_t, uint64_t>> seen;
   std::vector<uint64_t> breaks;
-  pc::keyboard::SetObserver({[&](Key key, uint64_t ms) { seen.emplace_back(key.character, ms); },
-                             [&](uint64_t ms) { breaks.push_back(ms); }});
+  host::SetInputListener({[&](Key key, uint64_t ms) { seen.emplace_back(key.character, ms); },
+                          [&](uint64_t ms) { breaks.push_back(ms); }});
   pc::clock::AdvanceTo(120);
-  pc::keyboard::Push(Key{'1', 2});
-  for (int i = 0; i < 20; ++i) pc::keyboard::Push(Key{'x', 45});  // 14 fit, the rest are lost
-  pc::keyboard::RaiseBreak();
+  host::TypeKey(Key{'1', 2});
+  for (int i = 0; i < 20; ++i) host::TypeKey(Key{'x', 45});  // 14 fit, the rest are lost
+  host::TypeBreak();
   ASSERT_EQ(seen.size(), 15u);
   EXPECT_EQ(seen[0], (std::pair<uint8_t, uint64_t>{'1', 120}));
   EXPECT_EQ(breaks, std::vector<uint64_t>{120});

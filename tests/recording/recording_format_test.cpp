@@ -72,7 +72,7 @@ TEST_F(RecordingFormatTest, KeysComeBackAsTheyWentIn) {
   for (size_t i = 0; i < keys.size(); ++i) {
     const auto& event = read.script.events[i];
     SCOPED_TRACE("key " + std::to_string(i));
-    EXPECT_EQ(event.kind, host::headless::ScriptEvent::Kind::Key);
+    EXPECT_EQ(event.kind, host::script::ScriptEvent::Kind::Key);
     EXPECT_EQ(event.key.character, keys[i].key.character);
     // The scan code reaches the game only after a character 0.
     if (keys[i].key.character == 0) {
@@ -81,13 +81,13 @@ TEST_F(RecordingFormatTest, KeysComeBackAsTheyWentIn) {
     EXPECT_EQ(event.at_ms, keys[i].at_ms);
     EXPECT_EQ(event.after_delays, keys[i].delays);
   }
-  EXPECT_EQ(read.script.events.back().kind, host::headless::ScriptEvent::Kind::Break);
+  EXPECT_EQ(read.script.events.back().kind, host::script::ScriptEvent::Kind::Break);
   EXPECT_EQ(read.script.events.back().at_ms, 90001u);
   // The last wait runs to the end, so a replay that ends at a key wait ends at this time.
   EXPECT_EQ(read.script.end_ms, 95000u);
 
   // The same file is a key script as it stands.
-  const host::headless::ParsedScript plain = host::headless::ParseKeyScript(work.Read("rec.txt"));
+  const host::script::ParsedScript plain = host::script::ParseKeyScript(work.Read("rec.txt"));
   ASSERT_EQ(plain.error, "");
   EXPECT_EQ(plain.events.size(), keys.size() + 1);
   EXPECT_EQ(plain.end_ms, 95000u);

@@ -90,7 +90,7 @@ class Bot {
       // The turn happens only with room straight ahead, and the look to the side must be free.
       if (Pixel(Step(next, direction)) != play::ColourEmpty || !Clear(next, turn, 6)) continue;
       static constexpr uint8_t scans[] = {0, 72, 77, 80, 75};
-      pc::keyboard::Push({0, scans[turn]});
+      host::TypeKey({0, scans[turn]});
       last_turn_ = frame;
       ++turns;
       return;

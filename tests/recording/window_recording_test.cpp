@@ -207,7 +207,7 @@ TEST_F(WindowRecordingTest, AKeyDuringASleepIsReadInTheSameFrameByBothHosts) {
   Player player(*window);
   player.Plan(Moment::Sleep, 2, {{SDLK_DOWN}});  // during the second frame's pause
   host::Install(&player);
-  pc::keyboard::SetObserver(
+  host::SetInputListener(
       {[&stamps](pc::keyboard::Key, uint64_t clock_ms) { stamps.emplace_back(clock_ms, pc::clock::DelayCount()); },
        {}});
   const std::vector<int> in_window = frames();
@@ -217,8 +217,8 @@ TEST_F(WindowRecordingTest, AKeyDuringASleepIsReadInTheSameFrameByBothHosts) {
   ASSERT_EQ(stamps, (std::vector<std::pair<uint64_t, uint64_t>>{{4, 2}}));
 
   pc::ResetMachine();
-  host::headless::ParsedScript script;
-  script.events.push_back({host::headless::ScriptEvent::Kind::Key, {0, 80}, stamps[0].first, stamps[0].second});
+  host::script::ParsedScript script;
+  script.events.push_back({host::script::ScriptEvent::Kind::Key, {0, 80}, stamps[0].first, stamps[0].second});
   host::headless::HeadlessHost headless(script);
   host::Install(&headless);
   EXPECT_EQ(frames(), in_window);
@@ -229,8 +229,8 @@ TEST_F(WindowRecordingTest, AKeyDuringASleepIsReadInTheSameFrameByBothHosts) {
 // speed the deadline of 100 ms comes after 50 real ones, and the clock reads back from real time.
 TEST(ReplaySpeedTest, ThePacerRunsTheGameClockAtTheReplaysSpeed) {
   using namespace std::chrono_literals;
-  host::sdl::FramePacer pacer;
-  const auto start = host::sdl::FramePacer::Clock::time_point{} + 10s;
+  host::pacer::FramePacer pacer;
+  const auto start = host::pacer::FramePacer::Clock::time_point{} + 10s;
   for (const auto& [permille, real] : {std::pair{2000u, 50ms}, std::pair{500u, 200ms}, std::pair{1000u, 100ms}}) {
     pacer.SetSpeed(start, 1000, permille);
     EXPECT_EQ(pacer.Deadline(1100) - start, real) << permille;

@@ -1,7 +1,7 @@
 // The one stand-in host of the tests that run the program, or a part of it, in this
-// process: it types the keys a test gives it into the keyboard buffer, moves the clock as
-// the host door says, counts what it is asked, and runs the test's own steps at key waits
-// and after sleeps.
+// process: it types the keys a test gives it through the host door (so a recorder hears
+// them), moves the clock as the door says, counts what it is asked, and runs the test's own
+// steps at key waits and after sleeps.
 //
 //   ScriptedHost keys;
 //   keys.Type("1 x");              // one key at each key wait (the default)
@@ -85,9 +85,9 @@ class ScriptedHost final : public host::Host {
 
   void TypeNext() {
     if (const auto* key = std::get_if<pc::keyboard::Key>(&pending.front())) {
-      pc::keyboard::Push(*key);
+      host::TypeKey(*key);
     } else {
-      pc::keyboard::RaiseBreak();
+      host::TypeBreak();
     }
     pending.pop_front();
     ++typed;

@@ -12,7 +12,7 @@
 
 #include "image/pcx_writer.h"
 #include "image/png_file.h"
-#include "pc/display.h"
+#include "pc/vga.h"
 #include "support/run_program.h"
 #include "support/scratch_dir.h"
 
@@ -48,8 +48,8 @@ class WyrmbitPcx : public ::testing::Test {
 
   // Colours that 6-bit DAC values show exactly, so a trip through the game keeps them.
   static Colour DacColour(int n) {
-    return {pc::display::DacTo8Bit(uint8_t(n % 64)), pc::display::DacTo8Bit(uint8_t((n * 7) % 64)),
-            pc::display::DacTo8Bit(uint8_t((n / 4 + 9) % 64))};
+    return {pc::vga::DacTo8Bit(uint8_t(n % 64)), pc::vga::DacTo8Bit(uint8_t((n * 7) % 64)),
+            pc::vga::DacTo8Bit(uint8_t((n / 4 + 9) % 64))};
   }
   // A busy picture of 200 distinct colours: runs, stripes and single pixels.
   static std::vector<int> Numbers() {
@@ -86,7 +86,7 @@ TEST_F(WyrmbitPcx, ToPngOfAnImageMagickPicture) {
   const std::size_t paletteAt = pcx.size() - 768;
   for (std::size_t i = 0; i < 256; ++i)
     for (std::size_t c = 0; c < 3; ++c)
-      ASSERT_EQ(out.palette[i][c], pc::display::DacTo8Bit(uint8_t(uint8_t(pcx[paletteAt + i * 3 + c]) >> 2))) << i;
+      ASSERT_EQ(out.palette[i][c], pc::vga::DacTo8Bit(uint8_t(uint8_t(pcx[paletteAt + i * 3 + c]) >> 2))) << i;
   // Every pixel's index names the colour it had.
   for (std::size_t i = 0; i < numbers.size(); ++i) ASSERT_EQ(out.palette[out.pixels[i]], DacColour(numbers[i])) << i;
 }

@@ -11,11 +11,11 @@
 #include "image/png_file.h"
 #include "pc/console.h"
 #include "pc/cp437.h"
-#include "pc/display.h"
 #include "pc/dos.h"
 #include "pc/memory.h"
 #include "pc/process.h"
 #include "pc/reset.h"
+#include "pc/vga.h"
 #include "runtime/setup.h"
 #include "video/pcx.h"
 
@@ -84,7 +84,7 @@ int RunToPng(std::span<char*> args) {
   const auto dac = video::PcxPalette.Bytes();
   picture.palette.resize(256);
   for (std::size_t i = 0; i < 256; ++i) {
-    for (std::size_t c = 0; c < 3; ++c) picture.palette[i][c] = pc::display::DacTo8Bit(dac[i * 3 + c]);
+    for (std::size_t c = 0; c < 3; ++c) picture.palette[i][c] = pc::vga::DacTo8Bit(dac[i * 3 + c]);
   }
   if (const std::string error = image::WriteIndexedPng(out, picture); !error.empty()) return Refuse(error);
   return ExitDone;

@@ -11,15 +11,15 @@
 namespace host::headless {
 namespace {
 
-ParsedScript ParseOrThrow(std::string_view script) {
-  ParsedScript parsed = ParseKeyScript(script);
+script::ParsedScript ParseOrThrow(std::string_view script) {
+  script::ParsedScript parsed = script::ParseKeyScript(script);
   if (!parsed.error.empty()) throw std::invalid_argument("key script: " + parsed.error);
   return parsed;
 }
 
 }  // namespace
 
-HeadlessHost::HeadlessHost(ParsedScript script, HeadlessOptions options)
+HeadlessHost::HeadlessHost(script::ParsedScript script, HeadlessOptions options)
     : feed_(std::move(script)), options_(options) {}
 
 HeadlessHost::HeadlessHost(std::string_view script, HeadlessOptions options)
@@ -59,8 +59,7 @@ void HeadlessHost::WaitForInput() {
   if (options_.max_ms && next_ms > *options_.max_ms) EndAtLimit();
   pc::clock::AdvanceTo(next_ms);
   if (feed_.Done()) pc::Terminate(254, "key script ended");
-  feed_.DeliverUpTo(next_ms);
-  if (pc::keyboard::Empty() && !pc::keyboard::BreakPending()) feed_.DeliverNext();
+  feed_.TypeAtKeyWait(next_ms);
 }
 
 ScopedHeadlessHost::ScopedHeadlessHost(std::string_view script, HeadlessOptions options)

@@ -5,8 +5,8 @@
 // Keys are typed at their script time, in order, and only while the keyboard buffer has
 // room, so no key is ever lost: a key that finds the buffer full waits, and enters (and is
 // stamped) at the first host call after the game has made room. A Ctrl-Break keeps its
-// place in that order too. The rule is ScriptFeed's (script_feed.h), which the window uses
-// to play recordings back. During SleepUntil(t) the keys due by t are typed, so a key that
+// place in that order too. The rule is ScriptFeed's (host/script/script_feed.h), which the
+// window uses to play recordings back. During SleepUntil(t) the keys due by t are typed, so a key that
 // the window held back to the end of a frame's pause comes in the same frame here.
 //
 // The process ends (pc::Terminate) with 254 when the game waits for a key and the script
@@ -31,9 +31,9 @@
 #include <string_view>
 #include <vector>
 
-#include "host/headless/key_script.h"
-#include "host/headless/script_feed.h"
 #include "host/host.h"
+#include "host/script/key_script.h"
+#include "host/script/script_feed.h"
 
 namespace host::headless {
 
@@ -43,7 +43,7 @@ struct HeadlessOptions {
 
 class HeadlessHost final : public Host {
  public:
-  explicit HeadlessHost(ParsedScript script, HeadlessOptions options = {});
+  explicit HeadlessHost(script::ParsedScript script, HeadlessOptions options = {});
   // Parses the script; throws std::invalid_argument(error) when it is bad.
   explicit HeadlessHost(std::string_view script, HeadlessOptions options = {});
 
@@ -59,7 +59,7 @@ class HeadlessHost final : public Host {
   void CheckStop() const;
   [[noreturn]] void EndAtLimit();
 
-  ScriptFeed feed_;
+  script::ScriptFeed feed_;
   HeadlessOptions options_;
 };
 

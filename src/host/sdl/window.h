@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "host/headless/script_feed.h"
 #include "host/host.h"
-#include "host/sdl/frame_pacer.h"
-#include "host/sdl/picture_layout.h"
+#include "host/pacer/frame_pacer.h"
+#include "host/render/picture_layout.h"
+#include "host/script/script_feed.h"
 #include "host/sdl/window_host.h"
 #include "pc/keyboard.h"
 
@@ -71,7 +71,7 @@ class WindowHost final : public Host {
   // Shows the display state at once, however soon after the last frame (tests, benchmark).
   void DrawNow();
   // Where the picture is in the drawable now.
-  PictureLayout Layout() const;
+  render::PictureLayout Layout() const;
   SDL_Window* Window() const { return window_.get(); }
   SDL_Renderer* Renderer() const { return renderer_.get(); }
 
@@ -117,7 +117,7 @@ class WindowHost final : public Host {
   int prescaledHeight_ = 0;
   bool haveFrame_ = false;
 
-  FramePacer pacer_;
+  pacer::FramePacer pacer_;
   Clock::time_point opened_{};
   Clock::time_point lastDraw_{};
   Clock::duration minFrameInterval_{};
@@ -130,7 +130,7 @@ class WindowHost final : public Host {
   bool sleeping_ = false;
   std::vector<pc::keyboard::Key> keysDuringSleep_;
   bool breakDuringSleep_ = false;
-  std::optional<headless::ScriptFeed> replay_;
+  std::optional<script::ScriptFeed> replay_;
   bool quitSeen_ = false;
   bool reportFirstFrame_ = false;
   bool firstFrameReported_ = false;

@@ -9,11 +9,11 @@
 #include <utility>
 #include <vector>
 
+#include "host/render/render.h"
 #include "host/sdl/key_translation.h"
 #include "host/sdl/window.h"
 #include "image/png_file.h"
 #include "pc/clock.h"
-#include "pc/display.h"
 #include "pc/process.h"
 #include "pc/vga.h"
 
@@ -159,9 +159,9 @@ void WindowHost::SleepUntil(uint64_t clock_ms) {
   pc::clock::AdvanceTo(clock_ms);
   FlushHeldKey();
   sleeping_ = false;
-  for (const pc::keyboard::Key key : keysDuringSleep_) pc::keyboard::Push(key);
+  for (const pc::keyboard::Key key : keysDuringSleep_) host::TypeKey(key);
   keysDuringSleep_.clear();
-  if (std::exchange(breakDuringSleep_, false)) pc::keyboard::RaiseBreak();
+  if (std::exchange(breakDuringSleep_, false)) host::TypeBreak();
 }
 
 void WindowHost::SleepTo(uint64_t clock_ms) {
@@ -225,9 +225,7 @@ void WindowHost::WaitForReplayedInput() {
   pacer_.Align(Clock::now(), start_ms);
   const uint64_t next_ms = std::max(start_ms, replay_->NextAt().value_or(start_ms));
   SleepTo(next_ms);
-  pc::clock::AdvanceTo(next_ms);
-  replay_->DeliverUpTo(next_ms);
-  if (pc::keyboard::Empty() && !pc::keyboard::BreakPending()) replay_->DeliverNext();
+  replay_->TypeAtKeyWait(next_ms);
   EndReplayIfDone();
 }
 
@@ -274,7 +272,7 @@ void WindowHost::Deliver(pc::keyboard::Key key) {
   if (sleeping_) {
     keysDuringSleep_.push_back(key);
   } else {
-    pc::keyboard::Push(key);  // a full buffer loses the key, as the PC's did
+    host::TypeKey(key);  // a full buffer loses the key, as the PC's did
   }
 }
 
@@ -353,7 +351,7 @@ void WindowHost::HandleKeyDown(const SDL_KeyboardEvent& key) {
       if (sleeping_) {
         breakDuringSleep_ = true;
       } else {
-        pc::keyboard::RaiseBreak();
+        host::TypeBreak();
       }
       break;
     case KeyAction::ToggleFullscreen:
@@ -387,7 +385,7 @@ void WindowHost::TakeScreenshot() {
   fs::path path = directory / (stem + ".png");
   for (int n = 2; fs::exists(path, ec); ++n) path = directory / (stem + "-" + std::to_string(n) + ".png");
 
-  pc::display::Image shown = pc::display::Render(false);
+  render::Image shown = render::Render(false);
   const std::string failure =
       image::WriteRgbPng(path, image::RgbImage{shown.width, shown.height, std::move(shown.rgb)});
   if (failure.empty()) {
@@ -468,10 +466,10 @@ bool WindowHost::Upload() {
     if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return false;
     constexpr int RowBytes = pc::vga::GraphicsWidth * 4;
     if (pitch == RowBytes) {
-      pc::display::RenderGraphicsRgbx(static_cast<uint32_t*>(pixels));
+      render::RenderGraphicsRgbx(static_cast<uint32_t*>(pixels));
     } else {
       std::vector<uint32_t> rgbx(size_t(pc::vga::GraphicsWidth) * pc::vga::GraphicsHeight);
-      pc::display::RenderGraphicsRgbx(rgbx.data());
+      render::RenderGraphicsRgbx(rgbx.data());
       auto* rows = static_cast<uint8_t*>(pixels);
       for (int y = 0; y < pc::vga::GraphicsHeight; ++y) {
         std::copy_n(reinterpret_cast<const uint8_t*>(rgbx.data() + size_t(y) * pc::vga::GraphicsWidth),
@@ -482,7 +480,7 @@ bool WindowHost::Upload() {
     return true;
   }
   const bool cursor = CursorShown(Clock::now());
-  const pc::display::Image shown = pc::display::Render(cursor);
+  const render::Image shown = render::Render(cursor);
   SDL_Texture* texture = SourceTexture(shown.width, shown.height, SDL_PIXELFORMAT_RGB24);
   if (!texture) return false;
   if (SDL_UpdateTexture(texture, nullptr, shown.rgb.data(), shown.width * 3) != 0) return false;
@@ -490,20 +488,20 @@ bool WindowHost::Upload() {
   return true;
 }
 
-PictureLayout WindowHost::Layout() const {
+render::PictureLayout WindowHost::Layout() const {
   int width = 0;
   int height = 0;
   SDL_GetRendererOutputSize(renderer_.get(), &width, &height);
   const int sourceWidth = sourceWidth_ ? sourceWidth_ : pc::vga::GraphicsWidth;
   const int sourceHeight = sourceHeight_ ? sourceHeight_ : pc::vga::GraphicsHeight;
-  return LayOutPicture(sourceWidth, sourceHeight, options_.aspect, width, height);
+  return render::LayOutPicture(sourceWidth, sourceHeight, options_.aspect, width, height);
 }
 
 void WindowHost::Compose() {
   recompose_ = false;
   if (!source_) return;
   SDL_Renderer* renderer = renderer_.get();
-  const PictureLayout layout = Layout();
+  const render::PictureLayout layout = Layout();
   const SDL_Rect picture{layout.picture.x, layout.picture.y, layout.picture.w, layout.picture.h};
 
   SDL_Texture* shown = source_.get();

@@ -18,8 +18,8 @@
 #include <optional>
 #include <string>
 
-#include "host/headless/key_script.h"
 #include "host/host.h"
+#include "host/script/key_script.h"
 
 namespace host::sdl {
 
@@ -36,7 +36,7 @@ struct WindowOptions {
   // A recording to play back: its keys come by its clock and frames, as in a headless run,
   // and keys typed meanwhile are dropped (Ctrl+Break and closing still end it). Once its last
   // key is in, the keyboard takes over at the normal speed.
-  std::optional<headless::ParsedScript> replay;
+  std::optional<script::ParsedScript> replay;
   uint32_t replaySpeedPermille = 1000;  // the replay's speed in thousandths of the recorded one
 };
 

@@ -1,36 +1,19 @@
-#include "host/headless/key_script.h"
+#include "host/script/key_script.h"
 
-#include <array>
 #include <cctype>
 #include <charconv>
 #include <optional>
 
+#include "host/script/key_names.h"
 #include "pc/cp437.h"
 
-namespace host::headless {
+namespace host::script {
 namespace {
 
 using pc::keyboard::Key;
 
 constexpr Key Extended(uint8_t scan) { return {0, scan}; }
 Key Typed(uint8_t character) { return {character, pc::keyboard::ScanCodeOf(character)}; }
-
-struct NamedKey {
-  std::string_view name;
-  Key key;
-};
-
-// The keys with names. The arrows and function keys make no character: 0, then the scan.
-const std::array<NamedKey, 24> named_keys = {{
-    {"up", Extended(72)},     {"down", Extended(80)},  {"left", Extended(75)},
-    {"right", Extended(77)},  {"enter", {13, 28}},     {"esc", {27, 1}},
-    {"bksp", {8, 14}},        {"tab", {9, 15}},        {"space", {32, 57}},
-    {"f1", Extended(59)},     {"f2", Extended(60)},    {"f3", Extended(61)},
-    {"f4", Extended(62)},     {"f5", Extended(63)},    {"f6", Extended(64)},
-    {"f7", Extended(65)},     {"f8", Extended(66)},    {"f9", Extended(67)},
-    {"f10", Extended(68)},    {"alt-f10", Extended(113)}, {"hash", Typed('#')},
-    {"lt", Typed('<')},       {"quote", Typed('"')},    {"ctrl-break", {}},
-}};
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 bool IsContinuation(char c) { return (uint8_t(c) & 0xC0) == 0x80; }
@@ -192,15 +175,11 @@ class Parser {
       if (!code) return Fail(std::string(prefix) + " needs a number from 0 to 255: " + std::string(token));
       return AddKey(extended ? Extended(uint8_t(*code)) : Typed(uint8_t(*code)));
     }
-    for (const NamedKey& named : named_keys) {
-      if (named.name != name) continue;
-      if (name == "ctrl-break") {
-        events_.push_back({ScriptEvent::Kind::Break, {}, time_ms_});
-      } else {
-        AddKey(named.key);
-      }
+    if (name == "ctrl-break") {
+      events_.push_back({ScriptEvent::Kind::Break, {}, time_ms_});
       return;
     }
+    if (const std::optional<Key> key = KeyNamed(name)) return AddKey(*key);
     Fail("unknown key name " + std::string(token));
   }
 
@@ -219,4 +198,4 @@ class Parser {
 
 ParsedScript ParseKeyScript(std::string_view script) { return Parser(script).Run(); }
 
-}  // namespace host::headless
+}  // namespace host::script

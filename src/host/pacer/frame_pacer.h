@@ -1,7 +1,11 @@
-// Ties the game's clock to real time. The game's time clock_ms happens at origin + clock_ms
-// on the monotonic clock, so frames keep their period without drift: a frame that starts
-// late is followed by one that sleeps less. A replay may run at another speed: then the
-// game's milliseconds last 1000 / permille real ones.
+// Ties the game's clock to real time, for a host that shows the game in real time (the
+// window, the browser): the host asks it when to end each sleep and what the clock says
+// after a key wait, and tells it of pauses and speed changes.
+//
+// The game's time clock_ms happens at origin + clock_ms on the monotonic clock, so frames
+// keep their period without drift: a frame that starts late is followed by one that sleeps
+// less. A replay may run at another speed: then the game's milliseconds last 1000 / permille
+// real ones.
 //
 // The origin moves only when the game's clock must not follow real time: while the window
 // has lost focus (the game stands still), after a key wait (the clock moved by the time
@@ -11,7 +15,7 @@
 #include <chrono>
 #include <cstdint>
 
-namespace host::sdl {
+namespace host::pacer {
 
 class FramePacer {
  public:
@@ -38,11 +42,11 @@ class FramePacer {
 
  private:
   Clock::time_point origin_{};
-  Clock::time_point pausedAt_{};
+  Clock::time_point paused_at_{};
   bool paused_ = false;
   uint32_t permille_ = 1000;
 
   Clock::duration RealSpan(uint64_t clock_ms) const;
 };
 
-}  // namespace host::sdl
+}  // namespace host::pacer

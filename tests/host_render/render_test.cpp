@@ -2,24 +2,24 @@
 
 #include <vector>
 
-#include "machine_fixture.h"
-#include "pc/display.h"
+#include "host/render/render.h"
+#include "pc/machine_fixture.h"
 #include "pc/vga.h"
 
 namespace {
 
 using DisplayTest = MachineTest;
 
-std::array<uint8_t, 3> RgbAt(const pc::display::Image& image, int x, int y) {
+std::array<uint8_t, 3> RgbAt(const host::render::Image& image, int x, int y) {
   const size_t i = (size_t(y) * size_t(image.width) + size_t(x)) * 3;
   return {image.rgb[i], image.rgb[i + 1], image.rgb[i + 2]};
 }
 
 TEST_F(DisplayTest, SixBitValuesBecomeEightBits) {
-  EXPECT_EQ(pc::display::DacTo8Bit(0), 0);
-  EXPECT_EQ(pc::display::DacTo8Bit(21), 0x55);
-  EXPECT_EQ(pc::display::DacTo8Bit(42), 0xAA);
-  EXPECT_EQ(pc::display::DacTo8Bit(63), 0xFF);
+  EXPECT_EQ(pc::vga::DacTo8Bit(0), 0);
+  EXPECT_EQ(pc::vga::DacTo8Bit(21), 0x55);
+  EXPECT_EQ(pc::vga::DacTo8Bit(42), 0xAA);
+  EXPECT_EQ(pc::vga::DacTo8Bit(63), 0xFF);
 }
 
 TEST_F(DisplayTest, GraphicsModeShowsPixelsThroughTheDac) {
@@ -29,7 +29,7 @@ TEST_F(DisplayTest, GraphicsModeShowsPixelsThroughTheDac) {
   pc::Byte(pc::VgaSegment, 199 * 320 + 319) = 243;
   pc::Byte(pc::VgaSegment, 64000) = 243;  // not shown
 
-  const pc::display::Image image = pc::display::Render();
+  const host::render::Image image = host::render::Render();
   ASSERT_EQ(image.width, 320);
   ASSERT_EQ(image.height, 200);
   ASSERT_EQ(image.rgb.size(), 320u * 200 * 3);
@@ -37,7 +37,7 @@ TEST_F(DisplayTest, GraphicsModeShowsPixelsThroughTheDac) {
   EXPECT_EQ(RgbAt(image, 0, 0), (std::array<uint8_t, 3>{0, 0, 0}));
 
   std::vector<uint32_t> rgbx(320 * 200);
-  pc::display::RenderGraphicsRgbx(rgbx.data());
+  host::render::RenderGraphicsRgbx(rgbx.data());
   const auto* bytes = reinterpret_cast<const uint8_t*>(&rgbx[199 * 320 + 319]);
   EXPECT_EQ((std::array<uint8_t, 4>{bytes[0], bytes[1], bytes[2], bytes[3]}), (std::array<uint8_t, 4>{255, 130, 4, 255}));
 }
@@ -48,7 +48,7 @@ TEST_F(DisplayTest, TextModeDrawsCellsOfDoubledGlyphRowsInTheTextColours) {
   pc::Byte(pc::TextSegment, (2 * 80 + 1) * 2) = 'H';
   pc::Byte(pc::TextSegment, (2 * 80 + 1) * 2 + 1) = 0xCB;
 
-  const pc::display::Image image = pc::display::Render();
+  const host::render::Image image = host::render::Render();
   ASSERT_EQ(image.width, 640);
   ASSERT_EQ(image.height, 400);
   const std::array<uint8_t, 3> cyan{0x55, 0xFF, 0xFF}, red{0xFF, 0x55, 0x55}, grey{0xAA, 0xAA, 0xAA};
@@ -64,11 +64,11 @@ TEST_F(DisplayTest, TextModeDrawsCellsOfDoubledGlyphRowsInTheTextColours) {
   // The cursor shows as an underline in the cell's foreground.
   pc::vga::SetCursor({0, 0});
   pc::Byte(pc::TextSegment, 1) = 0x07;
-  const pc::display::Image with_cursor = pc::display::Render(true);
+  const host::render::Image with_cursor = host::render::Render(true);
   EXPECT_EQ(RgbAt(with_cursor, 3, 14), grey);
   EXPECT_EQ(RgbAt(with_cursor, 3, 12), (std::array<uint8_t, 3>{0, 0, 0}));
 
-  const auto& colours = pc::display::TextColours();
+  const auto& colours = host::render::TextColours();
   EXPECT_EQ((std::array<uint8_t, 3>{colours[18], colours[19], colours[20]}), (std::array<uint8_t, 3>{0xAA, 0x55, 0x00}));
 }
 

@@ -1,9 +1,9 @@
-#include "host/sdl/picture_layout.h"
+#include "host/render/picture_layout.h"
 
 #include <algorithm>
 #include <cstdint>
 
-namespace host::sdl {
+namespace host::render {
 
 PictureLayout LayOutPicture(int sourceWidth, int sourceHeight, bool aspect, int drawableWidth,
                             int drawableHeight) {
@@ -31,4 +31,4 @@ PictureLayout LayOutPicture(int sourceWidth, int sourceHeight, bool aspect, int 
   return layout;
 }
 
-}  // namespace host::sdl
+}  // namespace host::render

@@ -1,8 +1,8 @@
-#include "host/sdl/picture_layout.h"
+#include "host/render/picture_layout.h"
 
 #include <gtest/gtest.h>
 
-namespace host::sdl {
+namespace host::render {
 namespace {
 
 struct LayoutCase {
@@ -44,4 +44,4 @@ TEST(PictureLayoutTest, PictureIsTheLargest43ThatFitsWithWholeMultiplesBeneath) 
 }
 
 }  // namespace
-}  // namespace host::sdl
+}  // namespace host::render

@@ -1,13 +1,14 @@
-// Where the picture goes in the window. A monitor showed both modes at 4:3: mode 13h's
-// 320 x 200 filled the same screen as a 320 x 240 picture would, text mode's 640 x 400 as
-// 640 x 480. The picture is the largest of that shape that fits, centred, black around it.
+// Where the picture goes in the window; hosts ask at every frame they draw. A monitor
+// showed both modes at 4:3: mode 13h's 320 x 200 filled the same screen as a 320 x 240
+// picture would, text mode's 640 x 400 as 640 x 480. The picture is the largest of that
+// shape that fits, centred, black around it.
 //
 // Pixels stay sharp: the source is first scaled by nearest neighbour to the largest whole
 // multiple (per axis) that fits in the picture, and only that is smoothed (linearly) to the
 // picture's size, so the smoothing touches at most one row or column at each pixel's edge.
 #pragma once
 
-namespace host::sdl {
+namespace host::render {
 
 struct Rect {
   int x = 0;
@@ -30,4 +31,4 @@ struct PictureLayout {
 PictureLayout LayOutPicture(int sourceWidth, int sourceHeight, bool aspect, int drawableWidth,
                             int drawableHeight);
 
-}  // namespace host::sdl
+}  // namespace host::render

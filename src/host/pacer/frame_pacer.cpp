@@ -1,8 +1,8 @@
-#include "host/sdl/frame_pacer.h"
+#include "host/pacer/frame_pacer.h"
 
 #include <algorithm>
 
-namespace host::sdl {
+namespace host::pacer {
 
 FramePacer::Clock::duration FramePacer::RealSpan(uint64_t clock_ms) const {
   if (permille_ == 1000) return std::chrono::milliseconds(clock_ms);
@@ -11,7 +11,7 @@ FramePacer::Clock::duration FramePacer::RealSpan(uint64_t clock_ms) const {
 
 void FramePacer::Align(Clock::time_point now, uint64_t clock_ms) {
   origin_ = now - RealSpan(clock_ms);
-  if (paused_) pausedAt_ = now;
+  if (paused_) paused_at_ = now;
 }
 
 FramePacer::Clock::time_point FramePacer::Deadline(uint64_t clock_ms) const {
@@ -23,7 +23,7 @@ void FramePacer::DeadlineMet(Clock::time_point now, uint64_t clock_ms) {
 }
 
 uint64_t FramePacer::ClockAt(Clock::time_point now, uint64_t clock_ms) const {
-  const Clock::time_point at = paused_ ? pausedAt_ : now;
+  const Clock::time_point at = paused_ ? paused_at_ : now;
   if (at <= origin_) return clock_ms;
   const auto elapsed_us = std::chrono::duration_cast<std::chrono::microseconds>(at - origin_).count();
   const uint64_t elapsed_ms = uint64_t(elapsed_us) * permille_ / 1'000'000;
@@ -38,13 +38,13 @@ void FramePacer::SetSpeed(Clock::time_point now, uint64_t clock_ms, uint32_t per
 void FramePacer::Pause(Clock::time_point now) {
   if (paused_) return;
   paused_ = true;
-  pausedAt_ = now;
+  paused_at_ = now;
 }
 
 void FramePacer::Resume(Clock::time_point now) {
   if (!paused_) return;
   paused_ = false;
-  origin_ += now - pausedAt_;
+  origin_ += now - paused_at_;
 }
 
-}  // namespace host::sdl
+}  // namespace host::pacer

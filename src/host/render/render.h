@@ -1,13 +1,13 @@
-// What the display shows, as RGB, for hosts and dumps: mode 13h as 320 x 200 through the
-// DAC; text mode as 80 x 25 cells of 8 x 16 pixels (the 8 x 8 font with its rows doubled)
-// in the 16 text colours.
+// What the display shows, as RGB: mode 13h as 320 x 200 through the DAC; text mode as
+// 80 x 25 cells of 8 x 16 pixels (the 8 x 8 font with its rows doubled) in the 16 text
+// colours. Hosts call it for each frame they show and for screenshots, the dump at the end.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <vector>
 
-namespace pc::display {
+namespace host::render {
 
 struct Image {
   int width = 0;
@@ -15,10 +15,7 @@ struct Image {
   std::vector<uint8_t> rgb;  // width * height * 3, rows from the top
 };
 
-// A 6-bit DAC value as 8 bits: (v << 2) | (v >> 4), so 63 becomes 255.
-inline constexpr uint8_t DacTo8Bit(uint8_t v) { return uint8_t((v << 2) | (v >> 4)); }
-
-// The 16 text colours as RGB, attribute colour index 0..15.
+// The 16 text colours (pc::vga::TextColours) as 8-bit RGB, attribute colour index 0..15.
 const std::array<uint8_t, 48>& TextColours();
 
 Image Render(bool show_text_cursor = false);
@@ -26,4 +23,4 @@ Image Render(bool show_text_cursor = false);
 // memory order red, green, blue, 255 (SDL's RGBA32 / ABGR8888 on a little-endian host).
 void RenderGraphicsRgbx(uint32_t* out);
 
-}  // namespace pc::display
+}  // namespace host::render

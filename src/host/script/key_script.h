@@ -1,4 +1,5 @@
-// Key scripts: what a headless run types, and when.
+// Key scripts: what a headless run types, and when; a recording is one too. Read by the
+// program from --keys, --keys-file and --replay, and by tests.
 //
 // Tokens are separated by white space; "#" outside a text starts a comment to the end of
 // the line. A token is one character (typed as itself), a <name> (<enter>, <up>, <f1>,
@@ -14,7 +15,7 @@
 
 #include "pc/keyboard.h"
 
-namespace host::headless {
+namespace host::script {
 
 struct ScriptEvent {
   enum class Kind : uint8_t { Key, Break };
@@ -36,4 +37,4 @@ struct ParsedScript {
 
 ParsedScript ParseKeyScript(std::string_view script);
 
-}  // namespace host::headless
+}  // namespace host::script

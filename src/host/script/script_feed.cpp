@@ -1,11 +1,12 @@
-#include "host/headless/script_feed.h"
+#include "host/script/script_feed.h"
 
 #include <utility>
 
+#include "host/host.h"
 #include "pc/clock.h"
 #include "pc/keyboard.h"
 
-namespace host::headless {
+namespace host::script {
 
 ScriptFeed::ScriptFeed(ParsedScript script) : events_(std::move(script.events)), end_ms_(script.end_ms) {}
 
@@ -19,9 +20,9 @@ bool ScriptFeed::Type() {
   // A key that waited for room enters now; the clock never goes back to its script time.
   pc::clock::AdvanceTo(event.at_ms);
   if (event.kind == ScriptEvent::Kind::Break) {
-    pc::keyboard::RaiseBreak();
+    host::TypeBreak();
   } else {
-    pc::keyboard::Push(event.key);
+    host::TypeKey(event.key);
   }
   ++next_;
   return true;
@@ -32,11 +33,15 @@ void ScriptFeed::DeliverUpTo(uint64_t clock_ms) {
   }
 }
 
-bool ScriptFeed::DeliverNext() { return !Done() && Type(); }
+void ScriptFeed::TypeAtKeyWait(uint64_t clock_ms) {
+  pc::clock::AdvanceTo(clock_ms);
+  DeliverUpTo(clock_ms);
+  if (pc::keyboard::Empty() && !pc::keyboard::BreakPending() && !Done()) Type();
+}
 
 std::optional<uint64_t> ScriptFeed::NextAt() const {
   if (Done()) return std::nullopt;
   return events_[next_].at_ms;
 }
 
-}  // namespace host::headless
+}  // namespace host::script

@@ -1,8 +1,8 @@
-#include "host/sdl/frame_pacer.h"
+#include "host/pacer/frame_pacer.h"
 
 #include <gtest/gtest.h>
 
-namespace host::sdl {
+namespace host::pacer {
 namespace {
 
 using namespace std::chrono_literals;
@@ -56,4 +56,4 @@ TEST(FramePacerTest, TheClockNeverGoesBack) {
 }
 
 }  // namespace
-}  // namespace host::sdl
+}  // namespace host::pacer

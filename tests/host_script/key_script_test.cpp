@@ -3,12 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "host/headless/key_script.h"
+#include "host/script/key_names.h"
+#include "host/script/key_script.h"
 
 namespace {
 
-using host::headless::ParseKeyScript;
-using host::headless::ScriptEvent;
+using host::script::ParseKeyScript;
+using host::script::ScriptEvent;
 
 // The keys of a script as "character/scan" pairs, "break" for a Ctrl-Break.
 std::string Keys(const std::vector<ScriptEvent>& events) {
@@ -95,6 +96,27 @@ TEST(KeyScript, ErrorsNameTheTokenAndWhereItStarts) {
     EXPECT_EQ(parsed.error, c.error) << c.script;
     EXPECT_TRUE(parsed.events.empty()) << c.script;
   }
+}
+
+// What the recording writer writes for a key reads back as that key, for every character
+// and every extended key.
+TEST(KeyScript, EveryKeyTokenReadsBackAsItsKey) {
+  for (int code = 0; code < 256; ++code) {
+    for (const pc::keyboard::Key key : {pc::keyboard::Key{uint8_t(code), 0}, pc::keyboard::Key{0, uint8_t(code)}}) {
+      const std::string token = host::script::KeyToken(key);
+      const host::script::ParsedScript parsed = ParseKeyScript(token);
+      ASSERT_EQ(parsed.error, "") << token;
+      ASSERT_EQ(parsed.events.size(), 1u) << token;
+      EXPECT_EQ(parsed.events[0].key.character, key.character) << token;
+      if (key.character == 0) {
+        EXPECT_EQ(parsed.events[0].key.scan, key.scan) << token;
+      }
+    }
+  }
+  EXPECT_EQ(host::script::KeyToken({13, 0}), "<enter>");
+  EXPECT_EQ(host::script::KeyToken({0, 60}), "<f2>");
+  EXPECT_EQ(host::script::KeyToken({'q', 99}), "q");
+  EXPECT_EQ(host::script::KeyToken({0x84, 0}), "<ascii:132>");
 }
 
 }  // namespace
