@@ -7,6 +7,10 @@ packages=(g++ cmake make pkg-config libsdl2-dev libpng-dev libgtest-dev libsdl2-
 if [ "${WYRMBIT_DEPS_FOR:-}" = test ]; then
   packages+=(imagemagick xvfb xauth xdotool)
 fi
+# The Debian package and the distribution's checkers of it (the tests check it too).
+if [ "${WYRMBIT_DEPS_FOR:-}" = test ] || [ "${WYRMBIT_DEPS_FOR:-}" = package ]; then
+  packages+=(dpkg-dev file lintian desktop-file-utils appstream man-db)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -10,12 +10,14 @@
 #include <functional>
 
 #include "draw/picture.h"
+#include "play/play_state.h"
 
 namespace assets {
 
-// Where every game starts: the worm lies on columns 5 to 15 of row 85, heading right.
-inline constexpr int StartX = 16;
-inline constexpr int StartY = 85;
+// The first pixel the head moves to: every game starts with the worm on row StartY,
+// heading right.
+inline constexpr int StartX = play::StartHeadX + 1;
+inline constexpr int StartY = play::StartY;
 
 struct Mask {
   std::array<uint8_t, Width * Height> wall{};

@@ -1,8 +1,10 @@
 // wyrmbit-draw-data OUT_DIR [--preview DIR]
+// wyrmbit-draw-data --icons DIR
 //
 // Draws every shipped picture and writes the data directory's files, all plain: the
 // scrambling of the four that are kept scrambled at rest is a step of its own.
 // --preview also writes each picture as a PNG, for looking at while drawing.
+// --icons draws the program's icon in every size, as DIR/hicolor/NxN/apps/wyrmbit.png.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +12,7 @@
 #include <string_view>
 
 #include "draw/catalog.h"
+#include "draw/icon.h"
 #include "image/pcx_writer.h"
 #include "image/png_file.h"
 
@@ -44,11 +47,33 @@ bool WriteText(const std::filesystem::path& path, const std::string& text) {
   return bool(out);
 }
 
+int WriteIcons(const std::filesystem::path& dir) {
+  for (int size : assets::IconSizes) {
+    const std::string name = std::to_string(size) + "x" + std::to_string(size);
+    const std::filesystem::path apps = dir / "hicolor" / name / "apps";
+    std::error_code error;
+    std::filesystem::create_directories(apps, error);
+    if (const std::string reason = image::WriteRgbaPng(apps / "wyrmbit.png", assets::DrawIcon(size));
+        !reason.empty()) {
+      std::fprintf(stderr, "wyrmbit-draw-data: %s\n", reason.c_str());
+      return 1;
+    }
+  }
+  return 0;
+}
+
+int Usage() {
+  std::fprintf(stderr, "usage: wyrmbit-draw-data OUT_DIR [--preview DIR]\n"
+                       "       wyrmbit-draw-data --icons DIR\n");
+  return 64;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::filesystem::path out;
   std::filesystem::path preview;
+  if (argc == 3 && std::string_view(argv[1]) == "--icons") return WriteIcons(argv[2]);
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
     if (arg == "--preview" && i + 1 < argc) {
@@ -56,14 +81,10 @@ int main(int argc, char** argv) {
     } else if (out.empty() && !arg.starts_with("-")) {
       out = arg;
     } else {
-      std::fprintf(stderr, "usage: wyrmbit-draw-data OUT_DIR [--preview DIR]\n");
-      return 64;
+      return Usage();
     }
   }
-  if (out.empty()) {
-    std::fprintf(stderr, "usage: wyrmbit-draw-data OUT_DIR [--preview DIR]\n");
-    return 64;
-  }
+  if (out.empty()) return Usage();
   std::error_code error;
   std::filesystem::create_directories(out, error);
   if (!preview.empty()) std::filesystem::create_directories(preview, error);

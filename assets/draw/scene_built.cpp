@@ -1,9 +1,11 @@
 // The built scenes.
 //   MAZE: a glowing labyrinth of 20-pixel cells, with loops so that there is more than one
-//         way round, and bonus dots waiting in four of its dead ends.
+//         way round. Its walls glow from sea green to spring green, far from the worm's pink, so
+//         that the worm never looks like a piece of wall.
 //   TEMPLE: a pillared hall around an altar; the worm weaves between the columns.
-//   SPIRAL: a great spiral wall to the right with treasure at its heart; the way in is one
-//           long curving corridor.
+//   SPIRAL: a great spiral wall to the right with treasure at its heart. A straight way
+//           in from the west cuts through every turn, so that no dot lies much farther
+//           from the worm than in the other scenes.
 //   CASTLE: a moated castle with four gates, a courtyard and a keep whose only door faces
 //           south.
 #include <algorithm>
@@ -19,9 +21,9 @@ namespace assets {
 void DrawMaze(Picture& p) {
   constexpr uint8_t Edge = 48;
   constexpr uint8_t Core = 64;
-  BeginScene(p, {4, 4, 18}, {110, 40, 150});
-  SetRamp(p, Edge, 16, {20, 90, 170}, {150, 40, 170});
-  SetRamp(p, Core, 16, {120, 240, 255}, {255, 150, 255});
+  BeginScene(p, {4, 4, 18}, {40, 120, 110});
+  SetRamp(p, Edge, 16, {16, 100, 110}, {40, 140, 60});
+  SetRamp(p, Core, 16, {110, 250, 220}, {150, 255, 140});
 
   constexpr int columns = 16;
   constexpr int rows = 10;
@@ -87,20 +89,6 @@ void DrawMaze(Picture& p) {
     auto hue = uint8_t(std::clamp(x * 16 / Width, 0, 15));
     return depth >= 2 ? uint8_t(Core + hue) : uint8_t(Edge + hue);
   });
-  // Bonus dots in four dead ends: a cell with three walls.
-  int placed = 0;
-  for (int r = 0; r < rows && placed < 4; ++r)
-    for (int c = columns - 1; c >= 4 && placed < 4; --c) {
-      int walls = 0;
-      walls += east[at(c, r)] || c == columns - 1;
-      walls += south[at(c, r)] || r == rows - 1;
-      walls += c == 0 || east[at(c - 1, r)];
-      walls += r == 0 || south[at(c, r - 1)];
-      if (walls == 3 && (r + c) % 2 == 0) {
-        p.Set(20 * c + 10, 20 * r + 10, Food);
-        ++placed;
-      }
-    }
   FillUnreachable(p);
 }
 
@@ -195,6 +183,7 @@ void DrawSpiral(Picture& p) {
   constexpr double halfWall = 2.6;
   constexpr double start = 14.0;  // radius where the arm begins
   const double turns = 4.45;
+  constexpr double avenue = 12.0;  // rows of the way in from the west through every turn
   for (int y = 0; y < Height; ++y)
     for (int x = 0; x < Width; ++x) {
       double dx = x + 0.5 - cx;
@@ -207,19 +196,16 @@ void DrawSpiral(Picture& p) {
       double theta = phi / (2 * std::numbers::pi) + k;  // in turns along the arm
       double off = (unwound - k) * pitch;
       if (theta < 0 || theta > turns || std::abs(off) > halfWall) continue;
+      if (dx < 0 && std::abs(dy) < avenue / 2) continue;
       double along = theta / turns;
       double t = 0.15 + 0.75 * (1 - along) + (off < 0 ? 0.12 : -0.05);
       p.Set(x, y, Dithered(Wall, 27, t, x, y));
     }
-  // The heart: a gem on a gold dais, and bonus dots round it.
+  // The heart: a gem on a gold dais.
   FillCircle(p, cx, cy, 5.5, uint8_t(Wall + 24));
   FillCircle(p, cx, cy, 4.0, [=](int x, int y) {
     return Dithered(Gem, 16, 0.9 - (x + 0.5 - cx + y + 0.5 - cy) / 10.0, x, y);
   });
-  for (int i = 0; i < 6; ++i) {
-    double a = i * std::numbers::pi / 3;
-    p.Set(int(cx + std::cos(a) * 9.5), int(cy + std::sin(a) * 9.5), Food);
-  }
   // Standing stones on the open ground to the west, and torches.
   for (auto stone : {std::pair{34.0, 30.0}, {92.0, 22.0}, {30.0, 170.0}, {88.0, 178.0}, {70.0, 112.0}}) {
     const double sx = stone.first;

@@ -1,10 +1,10 @@
 // More scenes.
-//   SPACE: asteroids drifting past a ringed planet and a space station; stardust (bonus
-//          dots) glitters between them.
+//   SPACE: asteroids drifting past a ringed planet and a space station.
 //   RIVER: a winding river and its tributary cut the land in three; bridges are the only
 //          ways across.
 //   GARDEN: a formal garden: hedges with a gate in each side, flower beds, and a fountain
-//           in the middle.
+//           in the middle. The flowers are small blossoms with leaves, in reds, blues,
+//           violets and white: nothing in a bed is yellow like the food.
 //   FACTORY: pipes, machines and vats crowd a factory floor; the pipes make long walls
 //            with gaps where they dive under the floor.
 #include <cmath>
@@ -82,11 +82,6 @@ void DrawSpace(Picture& p) {
     return Dithered(Metal, 16, 0.9 - (x - sx + y - sy + 10) / 18.0, x, y);
   });
   p.Set(sx, sy, uint8_t(Panel + 15));
-  // Stardust: bonus dots, worth a detour.
-  constexpr int dust[][2] = {{40, 60}, {100, 28}, {170, 90}, {250, 30}, {120, 170}, {60, 110},
-                             {230, 130}, {300, 120}, {160, 190}, {28, 186}};
-  for (const auto& d : dust)
-    if (p.Get(d[0], d[1]) == 0) p.Set(d[0], d[1], Food);
   FillUnreachable(p);
 }
 
@@ -176,15 +171,18 @@ void DrawRiver(Picture& p) {
 void DrawGarden(Picture& p) {
   constexpr uint8_t Hedge = 16;
   constexpr uint8_t Soil = 48;
-  constexpr uint8_t Bloom = 64;  // 8 flower colours
+  constexpr uint8_t Petal = 64;  // 5 flower colours
+  constexpr uint8_t Eye = 69;    // the middle of every flower
+  constexpr uint8_t Leaf = 70;
   constexpr uint8_t Stone = 80;
   constexpr uint8_t Water = 96;
   BeginScene(p, {30, 26, 22}, {90, 120, 70});
   SetRamp(p, Hedge, 16, {22, 62, 28}, {110, 180, 84});
   SetRamp(p, Soil, 16, {60, 40, 28}, {120, 86, 58});
-  const Rgb blooms[8] = {{250, 250, 250}, {160, 120, 255}, {120, 180, 255}, {255, 150, 60},
-                         {210, 90, 255}, {255, 200, 130}, {100, 220, 240}, {240, 120, 90}};
-  for (int i = 0; i < 8; ++i) p.SetColour(uint8_t(Bloom + i), blooms[i]);
+  constexpr Rgb petals[5] = {{245, 245, 250}, {230, 50, 70}, {90, 140, 255}, {180, 90, 240}, {255, 120, 190}};
+  for (uint8_t i = 0; i < 5; ++i) p.SetColour(uint8_t(Petal + i), petals[i]);
+  p.SetColour(Eye, {110, 30, 50});
+  p.SetColour(Leaf, {60, 150, 50});
   SetRamp(p, Stone, 16, {100, 96, 90}, {236, 230, 220});
   SetRamp(p, Water, 16, {20, 60, 130}, {140, 200, 250});
 
@@ -212,13 +210,21 @@ void DrawGarden(Picture& p) {
   constexpr Bed beds[] = {{46, 32, 130, 70}, {190, 32, 274, 70}, {46, 110, 130, 166}, {190, 110, 274, 166}};
   for (int b = 0; const auto& bed : beds) {
     hedge(bed.x0, bed.y0, bed.x1, bed.y1);
-    FillRect(p, bed.x0 + 3, bed.y0 + 3, bed.x1 - 3, bed.y1 - 3, [&](int x, int y) {
-      // Rows of flowers, a colour for each row, on dark soil.
-      int row = (y - bed.y0) / 4;
-      bool flower = (y - bed.y0) % 4 == 1 && (x + row * 2) % 4 == 0;
-      if (flower) return uint8_t(Bloom + (b * 3 + row) % 8);
-      return Dithered(Soil, 16, 0.4 + 0.3 * Noise(x * 0.6, y * 0.6, 701), x, y);
-    });
+    FillRect(p, bed.x0 + 3, bed.y0 + 3, bed.x1 - 3, bed.y1 - 3,
+             [](int x, int y) { return Dithered(Soil, 16, 0.4 + 0.3 * Noise(x * 0.6, y * 0.6, 701), x, y); });
+    // Staggered rows of blossoms: four petals round a dark eye, two leaves below, a colour
+    // for each row.
+    for (int row = 0, fy = bed.y0 + 6; fy + 2 <= bed.y1 - 3; ++row, fy += 6)
+      for (int fx = bed.x0 + 6 + (row % 2) * 3; fx + 1 <= bed.x1 - 4; fx += 6) {
+        const auto petal = uint8_t(Petal + (b * 2 + row) % 5);
+        p.Set(fx, fy, Eye);
+        p.Set(fx - 1, fy, petal);
+        p.Set(fx + 1, fy, petal);
+        p.Set(fx, fy - 1, petal);
+        p.Set(fx, fy + 1, petal);
+        p.Set(fx - 1, fy + 2, Leaf);
+        p.Set(fx + 1, fy + 2, Leaf);
+      }
     ++b;
   }
   // Topiary balls in the corners.

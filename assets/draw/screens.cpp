@@ -5,7 +5,9 @@
 // colours the score and scene name (145) written onto the picture and the hall-of-fame
 // prompt (14) and typed name (4) on a cleared screen. So in both, 0 is black and those
 // entries are bright.
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <numbers>
 #include <string_view>
 
@@ -17,14 +19,32 @@ namespace {
 
 constexpr uint8_t Black = 0;
 
-// A sky from deep blue at the top to violet at the horizon, with stars.
-void NightSky(Picture& p, uint8_t ramp, int count, int y0, int y1, uint8_t star) {
+struct Box {
+  int x0, y0, x1, y1;  // inclusive
+  bool Holds(int x, int y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
+};
+
+// Where DrawLetteringCentred puts the text, its outline and shadow, and a margin round it.
+Box TextBox(int cx, int y, std::string_view text, const Lettering& style, int margin) {
+  const int x = cx - TextWidth(text, style) / 2;
+  const int below = style.shadow != 0 ? style.shadowOffset : 0;
+  return {x - 1 - margin, y - 1 - margin, x + TextWidth(text, style) + below + margin,
+          y + 8 * style.scale + below + margin};
+}
+
+// A sky from deep blue at the top to violet at the horizon, with stars, none of them in
+// the boxes kept clear for text: a star between the strokes of a letter reads as part
+// of it.
+void NightSky(Picture& p, uint8_t ramp, int count, int y0, int y1, uint8_t star,
+              std::initializer_list<Box> keepClear) {
   FillRect(p, 0, y0, Width - 1, y1, [=](int x, int y) {
     return Dithered(ramp, count, double(y - y0) / double(y1 - y0), x, y);
   });
   for (uint32_t i = 0; i < 90; ++i) {
     int x = int(Hash(900, i) % Width);
     int y = y0 + int(Hash(901, i) % uint32_t(y1 - y0));
+    if (std::any_of(keepClear.begin(), keepClear.end(), [=](const Box& box) { return box.Holds(x, y); }))
+      continue;
     p.Set(x, y, uint8_t(star + Hash(902, i) % 3));
   }
 }
@@ -108,7 +128,12 @@ void DrawTitle(Picture& p) {
   p.SetColour(Pupil, {16, 10, 20});
   SetRamp(p, Hint, 8, {120, 200, 255}, {230, 250, 255});
 
-  NightSky(p, Sky, 24, 0, 149, Star);
+  Lettering title{.scale = 5, .fill = {}, .outline = Outline, .shadow = Shadow, .shadowOffset = 3, .spacing = 0};
+  title.fill = [](int x, int y) { return Dithered(Gold, 16, 1.0 - (y - 26) / 40.0, x, y); };
+  constexpr std::string_view Name = "WYRMBIT";
+  Lettering tagline{.scale = 1, .fill = [](int, int) { return uint8_t(Star + 1); }, .outline = 0, .shadow = 0, .shadowOffset = 1, .spacing = 1};
+  constexpr std::string_view Motto = "CRAWL  EAT  NEVER TURN BACK";
+  NightSky(p, Sky, 24, 0, 149, Star, {TextBox(160, 26, Name, title, 3), TextBox(160, 76, Motto, tagline, 4)});
   // The ground, darker as it goes down, with pebbles.
   FillRect(p, 0, 150, Width - 1, Height - 1, [](int x, int y) {
     double t = 0.55 - (y - 150) / 80.0 + 0.25 * (Fbm(x * 0.08, y * 0.08, 910, 3) - 0.5);
@@ -121,11 +146,8 @@ void DrawTitle(Picture& p) {
     FillCircle(p, px, py, 1.2 + Hash(913, i) % 2, uint8_t(Soil + 9 + Hash(914, i) % 4));
   }
 
-  Lettering title{.scale = 5, .fill = {}, .outline = Outline, .shadow = Shadow, .shadowOffset = 3, .spacing = 0};
-  title.fill = [](int x, int y) { return Dithered(Gold, 16, 1.0 - (y - 26) / 40.0, x, y); };
-  DrawLetteringCentred(p, 160, 26, "WYRMBIT", title);
-  Lettering tagline{.scale = 1, .fill = [](int, int) { return uint8_t(Star + 1); }, .outline = 0, .shadow = 0, .shadowOffset = 1, .spacing = 1};
-  DrawLetteringCentred(p, 160, 76, "CRAWL  EAT  NEVER TURN BACK", tagline);
+  DrawLetteringCentred(p, 160, 26, Name, title);
+  DrawLetteringCentred(p, 160, 76, Motto, tagline);
 
   BigWorm(p, 46, 262, 140, 5, 1.5, 11, Pink, White, Pupil, false);
 

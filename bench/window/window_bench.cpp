@@ -69,7 +69,7 @@ std::unique_ptr<host::sdl::WindowHost> OpenWindow() {
   pc::console::SetEchoToStdout(false);
   std::string error;
   host::sdl::WindowOptions options;
-  options.pauseOnFocusLoss = false;  // an unattended run must not stop when focus wanders
+  options.pause_on_focus_loss = false;  // an unattended run must not stop when focus wanders
   auto window = host::sdl::WindowHost::Open(options, error);
   if (!window) {
     std::fprintf(stderr, "window_bench: cannot open the window: %s\n", error.c_str());

@@ -44,13 +44,14 @@ bool HasName(const std::vector<std::string>& names, const std::string& name) {
   return std::find(names.begin(), names.end(), Lower(name)) != names.end();
 }
 
-// The data shipped with the program: beside it in the build tree, or where `cmake
-// --install` puts it, relative to the program so that any prefix works.
+// The data shipped with the program: beside it in the build tree, or where an install
+// (the package's /usr/games and /usr/share/games/wyrmbit among them) puts it, relative to
+// the program so that any prefix works.
 fs::path ShippedData(std::string& looked) {
   fs::path dir = ExecutableDirectory();
   if (dir.empty()) return {};
   const std::array<fs::path, 2> candidates{dir / "data",
-                                           (dir / ".." / "share" / "wyrmbit" / "data").lexically_normal()};
+                                           (dir / ".." / "share" / "games" / "wyrmbit").lexically_normal()};
   for (const auto& candidate : candidates) {
     if (!looked.empty()) looked += " and ";
     looked += candidate.string();

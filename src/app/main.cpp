@@ -253,11 +253,11 @@ Refusal OpenHost(Session& session) {
   window.fullscreen = options.fullscreen;
   window.scale = options.scale.value_or(0);
   window.aspect = !options.no_aspect;
-  window.pauseOnFocusLoss = !options.no_pause_on_focus_loss;
-  window.screenshotDirectory = session.player_data / "screenshots";
+  window.pause_on_focus_loss = !options.no_pause_on_focus_loss;
+  window.screenshot_directory = session.player_data / "screenshots";
   if (session.replay) {
     window.replay = std::move(session.keys);
-    window.replaySpeedPermille = options.speed_permille.value_or(1000);
+    window.replay_speed_permille = options.speed_permille.value_or(1000);
   }
   std::string error;
   session.host = host::sdl::OpenWindow(window, error);

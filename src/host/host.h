@@ -1,5 +1,5 @@
 // The one door from the stand-in PC to the real world. pc/ calls down through it; a host
-// (a window, or headless) implements it and is installed once at start.
+// (a window, or headless) implements it and is installed once at start (app/main.cpp).
 //
 // Time is pc::clock's. A host never moves the clock backwards and moves it only in
 // SleepUntil (to the deadline) and WaitForInput (by the time waited).

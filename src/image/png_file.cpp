@@ -82,6 +82,16 @@ std::string WriteRgbPng(const std::filesystem::path& path, const RgbImage& image
   });
 }
 
+std::string WriteRgbaPng(const std::filesystem::path& path, const RgbaImage& image) {
+  if (image.rgba.size() != size_t(image.width) * size_t(image.height) * 4) {
+    return Describe(path, "the pixels do not match the image's size");
+  }
+  return WritePng(path, image.width, image.height, 4, image.rgba.data(), [&](png_structp png, png_infop info) {
+    png_set_IHDR(png, info, png_uint_32(image.width), png_uint_32(image.height), 8, PNG_COLOR_TYPE_RGBA,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  });
+}
+
 std::string WriteIndexedPng(const std::filesystem::path& path, const IndexedImage& image) {
   if (image.pixels.size() != size_t(image.width) * size_t(image.height)) {
     return Describe(path, "the pixels do not match the image's size");

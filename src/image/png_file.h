@@ -1,4 +1,6 @@
-// PNG files through libpng: RGB and indexed images in, indexed and RGB images out.
+// PNG files through libpng: RGB and indexed images in, indexed, RGB and RGBA images out.
+// Used by the picture tool, the dumps and the program that draws the shipped pictures
+// and icons.
 #pragma once
 
 #include <array>
@@ -16,6 +18,12 @@ struct RgbImage {
   std::vector<uint8_t> rgb;  // 3 bytes a pixel, rows from the top
 };
 
+struct RgbaImage {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgba;  // 4 bytes a pixel, not premultiplied, rows from the top
+};
+
 struct IndexedImage {
   int width = 0;
   int height = 0;
@@ -25,6 +33,7 @@ struct IndexedImage {
 
 // Each returns an empty string on success, else a one-line reason.
 std::string WriteRgbPng(const std::filesystem::path& path, const RgbImage& image);
+std::string WriteRgbaPng(const std::filesystem::path& path, const RgbaImage& image);
 std::string WriteIndexedPng(const std::filesystem::path& path, const IndexedImage& image);
 
 // Reads any PNG. Indexed PNGs keep their indices and palette; others come as RGB (alpha is

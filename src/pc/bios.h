@@ -1,5 +1,7 @@
 // The BIOS services reached through the software-interrupt service: the caller fills a
 // record of registers, the interrupt runs, and every register comes back in the record.
+// Called by the game's video calls (video/) whenever they set a mode, a palette or ask for
+// the font.
 //
 // INT 10h (video):
 //   AH=00h            set mode AL (bit 7 clear: display memory is cleared)

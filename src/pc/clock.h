@@ -1,7 +1,8 @@
 // The game's clock, in milliseconds since the process started. It moves by exactly n in
 // Delay(n) and by the time spent waiting for a key (real in a window; in headless runs a
 // jump to the next scripted key). The host drives it; nothing reads the wall clock here.
-// The time of day is the start's time of day plus this clock.
+// The time of day is the start's time of day plus this clock. The game's delay and key
+// waits (runtime/) move it through the host; the program sets the start's time of day once.
 #pragma once
 
 #include <cstdint>

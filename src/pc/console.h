@@ -1,4 +1,5 @@
-// The BIOS console: characters written at the cursor in the current display mode.
+// The BIOS console: characters written at the cursor in the current display mode. The
+// run-time services' console calls (runtime/) write through it at any time.
 //
 // Mode 3: the character and the text attribute go into the cell at the cursor; the cursor
 // wraps at column 80 and the screen scrolls up at row 25. Every character is also written

@@ -1,4 +1,6 @@
-// Code page 437, the PC's character set, and its mapping to Unicode.
+// Code page 437, the PC's character set, and its mapping to Unicode: the console uses it
+// for its mirror on standard output, key scripts and the window for typed text, the dump
+// for text.txt.
 #pragma once
 
 #include <cstdint>

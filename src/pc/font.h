@@ -1,6 +1,7 @@
 // The video BIOS's 8 x 8 character font: 256 glyphs of code page 437, 8 bytes each, one
 // byte per pixel row from the top, the most significant bit the leftmost pixel.
-// It lives in the video ROM at FontSegment:FontOffset, where INT 10h AX=1130h points.
+// It lives in the video ROM at FontSegment:FontOffset, where INT 10h AX=1130h points;
+// the console and the text renderer read it there, pc::ResetMachine lays it in.
 #pragma once
 
 #include <array>

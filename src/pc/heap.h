@@ -3,7 +3,8 @@
 //
 // When a request cannot be met the heap asks HeapErrorHook with the size: 0 stops the
 // program with run-time error 203 (heap overflow), 1 makes the request return nullptr,
-// 2 or more makes the heap try again. The platform's own hook answers 0.
+// 2 or more makes the heap try again. The platform's own hook answers 0. The run-time
+// services' AllocateBlock and FreeBlock call it; the run-time set-up sets the hook.
 #pragma once
 
 #include <cstddef>

@@ -5,7 +5,7 @@
 //
 // Ctrl-Break is not a key: it raises the break flag. Hosts put keys in and raise the break
 // through the host door (host::TypeKey, host::TypeBreak), where a recorder listens; the
-// game takes them out here.
+// game takes them out here, through the run-time services' WaitKey and KeyWaiting.
 #pragma once
 
 #include <cstdint>

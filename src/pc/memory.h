@@ -1,4 +1,5 @@
-// The real-mode address space of the PC: one mebibyte, reached as segment:offset.
+// The real-mode address space of the PC: one mebibyte, reached as segment:offset. Every
+// part of the stand-in PC and the game's pixel accesses read and write it at any time.
 //
 // A linear address is segment * 16 + offset. The offset is 16 bits, so stepping past
 // 0xFFFF wraps to 0 inside the same segment; that wrap is the uint16_t's own. Addresses

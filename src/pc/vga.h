@@ -1,4 +1,5 @@
 // The VGA adapter: the display mode, the DAC, the text cursor and attribute, and the ports.
+// The BIOS video calls and the console set it; the renderer reads it for every frame shown.
 //
 // Modes: 3 is 80 x 25 text at B800 (character byte, attribute byte per cell); 0x13 is
 // 320 x 200 in 256 colours at A000, one byte per pixel through the DAC.

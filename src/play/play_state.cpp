@@ -11,8 +11,6 @@ PlayState State;
 
 namespace {
 
-// The food area: x from 4 to 313, y from 4 to 193.
-constexpr uint16_t FoodLeft = 4, FoodTop = 4, FoodWidth = 310, FoodHeight = 190;
 constexpr uint16_t FoodAreaPixels = FoodWidth * FoodHeight;  // 58,900: one RandomBelow covers it
 
 // Enough random tries that a field with any real room left never reaches the scan; the
@@ -46,10 +44,10 @@ void ForEachPlayField(const std::function<void(std::string_view name, long value
 
 void ResetPlayState() {
   runtime::SeedRandomFromClock();
-  State.headX = 15;
-  State.headY = 85;
-  State.tailX = 5;
-  State.tailY = 85;
+  State.headX = StartHeadX;
+  State.headY = StartY;
+  State.tailX = StartTailX;
+  State.tailY = StartY;
   State.dead = 0;
   State.headDirection = 2;
   // Down, not right: on the first frame the tail finds the worm's line beside it and turns.

@@ -13,6 +13,16 @@ inline constexpr uint8_t ColourFood = 14;
 inline constexpr uint8_t ColourWorm = 243;
 inline constexpr uint8_t ColourBorder = 43;
 
+// Where every game starts: the worm lies on row StartY from StartTailX to StartHeadX and
+// heads right. The scene makers' tools read these too.
+inline constexpr int16_t StartHeadX = 15;
+inline constexpr int16_t StartTailX = 5;
+inline constexpr int16_t StartY = 85;
+
+// PlaceFood's area: x from FoodLeft to FoodLeft + FoodWidth - 1 (4 to 313), y likewise
+// (4 to 193).
+inline constexpr uint16_t FoodLeft = 4, FoodTop = 4, FoodWidth = 310, FoodHeight = 190;
+
 // Direction: 1 up, 2 right, 3 down, 4 left.
 struct PlayState {
   int16_t headX = 0, headY = 0;

@@ -40,11 +40,17 @@ TEST(Check, VerdictsOnMadeUpScenes) {
       {"an empty field", [](Pixels&) {}, 0,
        {"loads:       yes", "320 x 200, 8 bits, 1 plane, 320 bytes a line, version 5",
         "start:       free; 303 pixels straight ahead", "100% free floor", "within the worm's reach",
+        "longest way: 406 pixels from the start to the farthest floor within reach, (313, 193)",
         "can be played"}},
+      {"a wall the worm must go round",
+       [](Pixels& p) {
+         for (int y = 1; y <= 190; ++y) Set(p, 100, y, 7);
+       },
+       0, {"longest way: 591 pixels from the start to the farthest floor within reach, (313, 4)"}},
       {"a wall just ahead of the head", [](Pixels& p) { Set(p, 16, 85, 7); }, 1,
        {"(16, 85) holds colour 7: the worm dies in its first frame", "cannot be played"}},
       {"food just ahead of the head", [](Pixels& p) { Set(p, 16, 85, 14); }, 0,
-       {"start:       free", "1 pixel of colour 14", "can be played"}},
+       {"start:       free", "warning:     1 pixel of colour 14: they look like the food dot", "can be played"}},
       {"a wall below the tail", [](Pixels& p) { Set(p, 5, 86, 7); }, 1,
        {"(5, 86) holds colour 7: the tail goes down", "cannot be played"}},
       {"the worm's colour left of the tail", [](Pixels& p) { Set(p, 4, 85, 243); }, 1,

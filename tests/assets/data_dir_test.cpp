@@ -69,14 +69,14 @@ TEST_F(PlayerData, AFileOfTheSameNameInAnyCaseIsNotShadowed) {
   EXPECT_EQ(std::count(names.begin(), names.end(), "scores.dat"), 1);
 }
 
-// Installed, the program finds the data at ../share/wyrmbit/data from its own directory;
-// without an absolute XDG_DATA_HOME the player's directory is under HOME.
+// Installed, the program finds the data at ../share/games/wyrmbit from its own directory
+// (games/); without an absolute XDG_DATA_HOME the player's directory is under HOME.
 TEST_F(PlayerData, AnInstalledProgramFindsItsDataAndFallsBackToHome) {
   const fs::path prefix = home.path() / "prefix";
-  fs::create_directories(prefix / "bin");
-  fs::copy_file(WYRMBIT_PROGRAM, prefix / "bin" / "wyrmbit");
-  CopyDirectory(Shipped, prefix / "share" / "wyrmbit" / "data");
-  const Output out = Launch((prefix / "bin" / "wyrmbit").string(), {"--headless", "--keys", StartAndQuit},
+  fs::create_directories(prefix / "games");
+  fs::copy_file(WYRMBIT_PROGRAM, prefix / "games" / "wyrmbit");
+  CopyDirectory(Shipped, prefix / "share" / "games" / "wyrmbit");
+  const Output out = Launch((prefix / "games" / "wyrmbit").string(), {"--headless", "--keys", StartAndQuit},
                          {"XDG_DATA_HOME=relative/ignored", "HOME=" + home.path().string()});
   ASSERT_EQ(out.exit, 0) << out.text;
   EXPECT_EQ(Names(home.path() / ".local" / "share" / "wyrmbit"), Names(Shipped));

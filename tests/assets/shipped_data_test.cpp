@@ -95,6 +95,25 @@ TEST(ShippedData, EveryScenePassesCheckWithoutWarnings) {
   EXPECT_EQ(out.text.find("warning:"), std::string::npos) << out.text;
 }
 
+// A new player meets every scene as shipped: no pixel in the food's colour (it looks like
+// the dot, and eaten from the side lights a deadly pixel elsewhere), and no floor much
+// farther from the start than in an open field, where the farthest corner is 406 steps
+// away.
+TEST(ShippedData, NoSceneHidesFoodOrPutsADotFarAway) {
+  constexpr long OpenField = 406;
+  for (const auto& scene : ShippedScenes()) {
+    SCOPED_TRACE(scene.name);
+    const Output out = Launch(WYRMBIT_PCX_TOOL, {"check", (Shipped / scene.file).string()});
+    EXPECT_EQ(out.text.find("of colour 14"), std::string::npos) << out.text;
+    const std::size_t at = out.text.find("longest way: ");
+    ASSERT_NE(at, std::string::npos) << out.text;
+    std::string digits;
+    for (std::size_t i = at + 13; i < out.text.size() && out.text[i] != ' '; ++i)
+      if (out.text[i] != ',') digits += out.text[i];
+    EXPECT_LE(std::stol(digits), 2 * OpenField) << out.text;
+  }
+}
+
 TEST(ShippedData, ScrambledFilesComeBackWithTheKey) {
   for (const char* picture : {"WYRMBIT.DAT", "MMENU.DAT", "QT.DAT"}) {
     SCOPED_TRACE(picture);

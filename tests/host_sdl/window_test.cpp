@@ -52,7 +52,7 @@ class WindowTest : public FreshMachine {
   }
 
   void Open(WindowOptions options = {}) {
-    options.screenshotDirectory = scratch.path() / "shots";
+    options.screenshot_directory = scratch.path() / "shots";
     std::string error;
     window = WindowHost::Open(options, error);
     ASSERT_TRUE(window) << error;

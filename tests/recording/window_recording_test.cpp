@@ -166,7 +166,7 @@ TEST_F(WindowRecordingTest, ASessionInTheWindowReplaysHeadlessAndInTheWindowExac
   ASSERT_EQ(parsed.error, "");
   host::sdl::WindowOptions options;
   options.replay = parsed.script;
-  options.replaySpeedPermille = 10'000;
+  options.replay_speed_permille = 10'000;
   window = OpenWindow(options);
   ASSERT_TRUE(window);
   Player typist(*window);

@@ -1,8 +1,9 @@
 // check: what the game will make of a picture as a scene. It loads the picture the way
 // the game does, into the VGA window of a fresh stand-in PC, and then looks at the pixels
 // the way a game on it would meet them: the cells the first frames need, the floor that
-// food can land on and whether the worm can reach it, and the pixels that share a colour
-// with the food, the worm or the border.
+// food can land on, whether the worm can reach it and how far it has to go, and the
+// pixels that share a colour with the food, the worm or the border. Each part of the
+// report is a function of its own; CheckOne runs them in order.
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -20,6 +21,8 @@
 #include "pc/memory.h"
 #include "pc/process.h"
 #include "pc/reset.h"
+#include "pc/vga.h"
+#include "play/play_state.h"
 #include "runtime/setup.h"
 #include "video/pcx.h"
 
@@ -27,25 +30,26 @@ namespace pcx_tool {
 
 const char* const CheckArguments = "FILE.PCX...";
 const char* const CheckSummary =
-    "whether each picture can be played as a scene: loads, start, food area, colours; exit 1 if not";
+    "whether each picture can be played as a scene: loads, start, food area, longest way,\n"
+    "      colours; exit 1 if not";
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int Width = 320;
-constexpr int Height = 200;
-constexpr uint8_t Empty = 0;
-constexpr uint8_t Food = 14;
-constexpr uint8_t Border = 43;
-constexpr uint8_t Worm = 243;
-// The worm starts on columns 5..15 of row 85 heading right; its head first looks at
-// (16, 85), its tail (heading down) first at (5, 86) and then for the worm at (4, 85).
-constexpr int HeadX = 15;
-constexpr int TailX = 5;
-constexpr int StartY = 85;
-// PlaceFood draws x from 4 to 313 and y from 4 to 193.
-constexpr int FoodX0 = 4, FoodX1 = 313, FoodY0 = 4, FoodY1 = 193;
+constexpr int Width = pc::vga::GraphicsWidth;
+constexpr int Height = pc::vga::GraphicsHeight;
+constexpr uint8_t Empty = play::ColourEmpty;
+constexpr uint8_t Food = play::ColourFood;
+constexpr uint8_t Border = play::ColourBorder;
+constexpr uint8_t Worm = play::ColourWorm;
+// The head first looks at (HeadX + 1, StartY), the tail (heading down) first at
+// (TailX, StartY + 1) and then for the worm at (TailX - 1, StartY).
+constexpr int HeadX = play::StartHeadX;
+constexpr int TailX = play::StartTailX;
+constexpr int StartY = play::StartY;
+constexpr int FoodX0 = play::FoodLeft, FoodX1 = play::FoodLeft + play::FoodWidth - 1;
+constexpr int FoodY0 = play::FoodTop, FoodY1 = play::FoodTop + play::FoodHeight - 1;
 // Fewer free pixels than this straight ahead of the head leave little time to react.
 constexpr int ShortRun = 24;
 
@@ -95,11 +99,20 @@ std::string Rgb(const std::array<uint8_t, 3>& c) {
 // Brightness in DAC units (0..63), weighted as the eye sees it.
 int Luma(const std::array<uint8_t, 3>& c) { return (c[0] * 30 + c[1] * 59 + c[2] * 11) / 100; }
 
+// Thousands separated by commas. Built forwards: at -O2 GCC 12 warns falsely
+// (-Wrestrict) about inserting a literal into a std::string, which is what "text" +
+// std::string does too.
 std::string Count(long n) {
-  std::string digits = std::to_string(n);
-  for (int i = int(digits.size()) - 3; i > 0; i -= 3) digits.insert(std::size_t(i), ",");
-  return digits;
+  const std::string digits = std::to_string(n);
+  std::string grouped;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && digits[i - 1] != '-' && (digits.size() - i) % 3 == 0) grouped += ',';
+    grouped += digits[i];
+  }
+  return grouped;
 }
+
+std::string Plural(long n, const char* word) { return Count(n) + " " + word + (n == 1 ? "" : "s"); }
 
 struct Loaded {
   bool ok = false;
@@ -116,7 +129,7 @@ Loaded Load(const fs::path& path, const std::string& name) {
   try {
     video::InitPcx();
     runtime::InitRuntimeSetup();
-    video::SetVideoMode(0x13);
+    video::SetVideoMode(pc::vga::GraphicsMode);
     video::LoadPcx(name);
   } catch (const pc::ProcessEnd& end) {
     loaded.reason = "the game stops with failure " + std::to_string(end.code) +
@@ -136,36 +149,188 @@ Loaded Load(const fs::path& path, const std::string& name) {
   return loaded;
 }
 
-// Pixels the head can pass through, 4-connected from the start: floor and food inside the
-// border, and the starting worm's own cells, which its tail clears.
-std::vector<uint8_t> Reachable(const std::vector<uint8_t>& pixels) {
-  std::vector<uint8_t> seen(pixels.size(), 0);
-  auto passable = [&](int x, int y) {
-    if (x < 1 || y < 1 || x > Width - 2 || y > Height - 2) return false;
-    if (y == StartY && x >= TailX && x <= HeadX) return true;
-    uint8_t v = pixels[std::size_t(y * Width + x)];
-    return v == Empty || v == Food;
-  };
-  std::deque<std::pair<int, int>> queue;
-  for (int x = TailX; x <= HeadX + 1; ++x)
-    if (passable(x, StartY)) {
-      seen[std::size_t(StartY * Width + x)] = 1;
-      queue.emplace_back(x, StartY);
-    }
+std::size_t Index(int x, int y) { return std::size_t(y * Width + x); }
+
+uint8_t At(const Loaded& field, int x, int y) { return field.pixels[Index(x, y)]; }
+
+// Appended piece by piece for the same false -Wrestrict as Count's.
+std::string Position(int x, int y) {
+  std::string text(1, '(');
+  text += std::to_string(x);
+  text += ", ";
+  text += std::to_string(y);
+  text += ')';
+  return text;
+}
+
+bool Passes(uint8_t pixel) { return pixel == Empty || pixel == Food; }
+
+// Whether the head can pass through (x, y): floor and food inside the border, and the
+// starting worm's own cells, which its tail clears.
+bool Passable(const Loaded& field, int x, int y) {
+  if (x < 1 || y < 1 || x > Width - 2 || y > Height - 2) return false;
+  if (y == StartY && x >= TailX && x <= HeadX) return true;
+  return Passes(At(field, x, y));
+}
+
+constexpr int Unreached = -1;
+
+// The fewest steps from the head's start to every pixel it can get to, 4-connected;
+// Unreached for the rest.
+std::vector<int> PathLengths(const Loaded& field) {
+  std::vector<int> steps(Index(0, Height), Unreached);
+  std::deque<std::pair<int, int>> queue{{HeadX, StartY}};
+  steps[Index(HeadX, StartY)] = 0;
   while (!queue.empty()) {
-    auto [x, y] = queue.front();
+    const auto [x, y] = queue.front();
     queue.pop_front();
-    constexpr int dx[] = {1, -1, 0, 0};
-    constexpr int dy[] = {0, 0, 1, -1};
-    for (int k = 0; k < 4; ++k) {
-      int nx = x + dx[k];
-      int ny = y + dy[k];
-      if (!passable(nx, ny) || seen[std::size_t(ny * Width + nx)]) continue;
-      seen[std::size_t(ny * Width + nx)] = 1;
+    constexpr std::array<std::array<int, 2>, 4> Neighbours{{{1, 0}, {-1, 0}, {0, 1}, {0, -1}}};
+    for (const auto& [dx, dy] : Neighbours) {
+      const int nx = x + dx;
+      const int ny = y + dy;
+      if (!Passable(field, nx, ny) || steps[Index(nx, ny)] != Unreached) continue;
+      steps[Index(nx, ny)] = steps[Index(x, y)] + 1;
       queue.emplace_back(nx, ny);
     }
   }
-  return seen;
+  return steps;
+}
+
+void ReportSize(const Header& header) {
+  if (!header.complete) return;
+  const bool fits = header.width == Width && header.height == Height && header.bitsPerPixel == 8 &&
+                    header.planes == 1 && header.bytesPerLine == Width;
+  std::printf("  size:        %d x %d, %d bits, %d plane%s, %d bytes a line, version %d%s\n", header.width,
+              header.height, header.bitsPerPixel, header.planes, header.planes == 1 ? "" : "s",
+              header.bytesPerLine, header.version,
+              fits ? "" : "\n               the game lays the pixels out as 320 x 200, 8 bits, 1 plane: "
+                          "this one will look scrambled");
+}
+
+void ReportPalette(const Loaded& field) {
+  const auto& dac = field.dac;
+  std::printf("  palette:     (0..63) floor (%d) %s, food (%d) %s, worm (%d) %s, border (%d) %s\n", Empty,
+              Rgb(dac[Empty]).c_str(), Food, Rgb(dac[Food]).c_str(), Worm, Rgb(dac[Worm]).c_str(), Border,
+              Rgb(dac[Border]).c_str());
+  for (auto [index, what] : {std::pair{Food, "food"}, {Worm, "the worm"}, {Border, "the border"}}) {
+    const int difference = Luma(dac[index]) - Luma(dac[Empty]);
+    if (difference < 12 && difference > -12)
+      std::printf("  warning:     %s (colour %d) is hardly brighter or darker than the floor\n", what, index);
+  }
+}
+
+// What stops the worm in its first frames, one reason a line.
+std::vector<std::string> StartBlockers(const Loaded& field) {
+  std::vector<std::string> blocked;
+  const uint8_t ahead = At(field, HeadX + 1, StartY);
+  if (!Passes(ahead))
+    blocked.push_back(Position(HeadX + 1, StartY) + " holds colour " + std::to_string(ahead) +
+                      ": the worm dies in its first frame");
+  const uint8_t belowTail = At(field, TailX, StartY + 1);
+  if (belowTail != Empty)
+    blocked.push_back(Position(TailX, StartY + 1) + " holds colour " + std::to_string(belowTail) +
+                      ": the tail goes down into it and leaves the worm behind");
+  else if (At(field, TailX - 1, StartY) == Worm)
+    blocked.push_back(Position(TailX - 1, StartY) + " has the worm's colour " + std::to_string(Worm) +
+                      ": the tail turns into it and leaves the worm behind");
+  return blocked;
+}
+
+// False when the worm cannot start.
+bool ReportStart(const Loaded& field) {
+  const std::vector<std::string> blocked = StartBlockers(field);
+  for (const auto& reason : blocked) std::printf("  start:       blocked, %s\n", reason.c_str());
+  if (!blocked.empty()) return false;
+  int run = 0;
+  for (int x = HeadX + 1; x < Width - 1 && Passes(At(field, x, StartY)); ++x) ++run;
+  std::printf("  start:       free; %d pixel%s straight ahead before the worm must turn\n", run,
+              run == 1 ? "" : "s");
+  if (run < ShortRun) std::printf("  warning:     that is little time to react at the start\n");
+  return true;
+}
+
+void ReportUnderTheWorm(const Loaded& field) {
+  int covered = 0;
+  for (int x = TailX; x <= HeadX; ++x) covered += At(field, x, StartY) != Empty;
+  if (covered > 0)
+    std::printf("  note:        %d pixel%s under the starting worm (%d..%d, %d) are drawn over and erased\n",
+                covered, covered == 1 ? "" : "s", TailX, HeadX, StartY);
+}
+
+struct Floor {
+  long free = 0;
+  long unreachable = 0;
+  int farthest = Unreached;  // steps from the start to the farthest floor pixel within reach
+  int farX = 0, farY = 0;
+};
+
+// The floor where PlaceFood can put a dot, and how far the worm has to go for it.
+Floor FoodFloor(const Loaded& field) {
+  const std::vector<int> steps = PathLengths(field);
+  Floor floor;
+  for (int y = FoodY0; y <= FoodY1; ++y)
+    for (int x = FoodX0; x <= FoodX1; ++x) {
+      if (At(field, x, y) != Empty) continue;
+      ++floor.free;
+      const int way = steps[Index(x, y)];
+      if (way == Unreached) ++floor.unreachable;
+      if (way > floor.farthest) floor = {floor.free, floor.unreachable, way, x, y};
+    }
+  return floor;
+}
+
+// False when no food can be placed.
+bool ReportFoodArea(const Loaded& field) {
+  const Floor floor = FoodFloor(field);
+  if (floor.free == 0) {
+    std::printf("  food area:   no free floor in columns %d..%d, rows %d..%d: no food can be placed\n", FoodX0,
+                FoodX1, FoodY0, FoodY1);
+    return false;
+  }
+  const long area = long(FoodX1 - FoodX0 + 1) * (FoodY1 - FoodY0 + 1);
+  std::printf("  food area:   %ld%% free floor (%s of %s pixels)\n", floor.free * 100 / area,
+              Count(floor.free).c_str(), Count(area).c_str());
+  if (floor.unreachable == 0)
+    std::printf("               all of it within the worm's reach\n");
+  else
+    std::printf("  warning:     %s free pixels the worm cannot reach: a dot there is never eaten, and\n"
+                "               no other dot comes while it lies there\n",
+                Count(floor.unreachable).c_str());
+  if (floor.farthest != Unreached)
+    std::printf("  longest way: %s from the start to the farthest floor within reach, %s\n",
+                Plural(floor.farthest, "pixel").c_str(), Position(floor.farX, floor.farY).c_str());
+  return true;
+}
+
+// Pixels inside the border in the colours the game draws in.
+void ReportGameColours(const Loaded& field) {
+  long food = 0;
+  long worm = 0;
+  long border = 0;
+  for (int y = 1; y < Height - 1; ++y)
+    for (int x = 1; x < Width - 1; ++x) {
+      const uint8_t v = At(field, x, y);
+      food += v == Food;
+      worm += v == Worm;
+      border += v == Border;
+    }
+  if (food > 0)
+    std::printf("  warning:     %s of colour %d: they look like the food dot and are food to the\n"
+                "               head, but met from the side each lights the last dot's place in\n"
+                "               the worm's colour, a deadly pixel somewhere else on the field\n",
+                Plural(food, "pixel").c_str(), Food);
+  if (worm > 0)
+    std::printf("  warning:     %s of the worm's colour %d: they kill like any wall, look like\n"
+                "               the worm, and a passing tail turns into them and leaves the worm\n",
+                Plural(worm, "pixel").c_str(), Worm);
+  if (border > 0)
+    std::printf("  warning:     %s of the border's colour %d: they look like the border\n",
+                Plural(border, "pixel").c_str(), Border);
+}
+
+bool Verdict(bool playable) {
+  std::printf("  verdict:     %s\n", playable ? "can be played" : "cannot be played");
+  return playable;
 }
 
 // Prints the report on one picture; true when it can be played.
@@ -173,117 +338,26 @@ bool CheckOne(const fs::path& path) {
   std::printf("%s\n", path.string().c_str());
   const std::optional<std::string> name = pc::Utf8ToCp437(path.filename().string());
   if (path.filename().empty() || !name) {
-    std::printf("  loads:       no, not a file name the game can use\n  verdict:     cannot be played\n");
-    return false;
+    std::printf("  loads:       no, not a file name the game can use\n");
+    return Verdict(false);
   }
   if (name->size() > 12)
     std::printf("  note:        SCENES.DAT keeps 12 characters of a picture's name; this one has %zu\n",
                 name->size());
-
   const Header header = ReadHeader(path);
-  Loaded loaded = Load(path, *name);
-  if (!loaded.ok) {
-    std::printf("  loads:       no, %s\n  verdict:     cannot be played\n", loaded.reason.c_str());
-    return false;
+  const Loaded field = Load(path, *name);
+  if (!field.ok) {
+    std::printf("  loads:       no, %s\n", field.reason.c_str());
+    return Verdict(false);
   }
   std::printf("  loads:       yes\n");
-  if (header.complete) {
-    bool fits = header.width == Width && header.height == Height && header.bitsPerPixel == 8 &&
-                header.planes == 1 && header.bytesPerLine == Width;
-    std::printf("  size:        %d x %d, %d bits, %d plane%s, %d bytes a line, version %d%s\n", header.width,
-                header.height, header.bitsPerPixel, header.planes, header.planes == 1 ? "" : "s",
-                header.bytesPerLine, header.version,
-                fits ? "" : "\n               the game lays the pixels out as 320 x 200, 8 bits, 1 plane: "
-                            "this one will look scrambled");
-  }
-  const auto& pixels = loaded.pixels;
-  auto at = [&](int x, int y) { return pixels[std::size_t(y * Width + x)]; };
-  const auto& dac = loaded.dac;
-  std::printf("  palette:     (0..63) floor (0) %s, food (14) %s, worm (243) %s, border (43) %s\n",
-              Rgb(dac[Empty]).c_str(), Rgb(dac[Food]).c_str(), Rgb(dac[Worm]).c_str(),
-              Rgb(dac[Border]).c_str());
-  for (auto [index, what] : {std::pair{Food, "food"}, {Worm, "the worm"}, {Border, "the border"}}) {
-    int difference = Luma(dac[index]) - Luma(dac[Empty]);
-    if (difference < 12 && difference > -12)
-      std::printf("  warning:     %s (colour %d) is hardly brighter or darker than the floor\n", what, index);
-  }
-
-  bool playable = true;
-  std::vector<std::string> blocked;
-  uint8_t ahead = at(HeadX + 1, StartY);
-  if (ahead != Empty && ahead != Food)
-    blocked.push_back("(16, 85) holds colour " + std::to_string(ahead) + ": the worm dies in its first frame");
-  if (at(TailX, StartY + 1) != Empty)
-    blocked.push_back("(5, 86) holds colour " + std::to_string(at(TailX, StartY + 1)) +
-                      ": the tail goes down into it and leaves the worm behind");
-  else if (at(TailX - 1, StartY) == Worm)
-    blocked.push_back("(4, 85) has the worm's colour 243: the tail turns into it and leaves the worm behind");
-  if (blocked.empty()) {
-    int run = 0;
-    for (int x = HeadX + 1; x < Width - 1; ++x) {
-      uint8_t v = at(x, StartY);
-      if (v != Empty && v != Food) break;
-      ++run;
-    }
-    std::printf("  start:       free; %d pixel%s straight ahead before the worm must turn\n", run,
-                run == 1 ? "" : "s");
-    if (run < ShortRun) std::printf("  warning:     that is little time to react at the start\n");
-  } else {
-    playable = false;
-    for (const auto& reason : blocked) std::printf("  start:       blocked, %s\n", reason.c_str());
-  }
-  int covered = 0;
-  for (int x = TailX; x <= HeadX; ++x) covered += at(x, StartY) != Empty;
-  if (covered > 0)
-    std::printf("  note:        %d pixel%s under the starting worm (5..15, 85) are drawn over and erased\n",
-                covered, covered == 1 ? "" : "s");
-
-  const auto reach = Reachable(pixels);
-  long free = 0;
-  long unreachable = 0;
-  const long area = long(FoodX1 - FoodX0 + 1) * (FoodY1 - FoodY0 + 1);
-  for (int y = FoodY0; y <= FoodY1; ++y)
-    for (int x = FoodX0; x <= FoodX1; ++x) {
-      if (at(x, y) != Empty) continue;
-      ++free;
-      if (!reach[std::size_t(y * Width + x)]) ++unreachable;
-    }
-  if (free == 0) {
-    playable = false;
-    std::printf("  food area:   no free floor in columns 4..313, rows 4..193: no food can be placed\n");
-  } else {
-    std::printf("  food area:   %ld%% free floor (%s of %s pixels)\n", free * 100 / area, Count(free).c_str(),
-                Count(area).c_str());
-    if (unreachable == 0)
-      std::printf("               all of it within the worm's reach\n");
-    else
-      std::printf("  warning:     %s free pixels the worm cannot reach: a dot there is never eaten, and\n"
-                  "               no other dot comes while it lies there\n",
-                  Count(unreachable).c_str());
-  }
-
-  long bonus = 0;
-  long wormColoured = 0;
-  long borderColoured = 0;
-  for (int y = 1; y < Height - 1; ++y)
-    for (int x = 1; x < Width - 1; ++x) {
-      uint8_t v = at(x, y);
-      bonus += v == Food;
-      wormColoured += v == Worm;
-      borderColoured += v == Border;
-    }
-  if (bonus > 0)
-    std::printf("  bonus food:  %s pixel%s of colour 14: food to the head, eaten like dots\n", Count(bonus).c_str(),
-                bonus == 1 ? "" : "s");
-  if (wormColoured > 0)
-    std::printf("  warning:     %s pixel%s of the worm's colour 243: they kill like any wall, look like\n"
-                "               the worm, and a passing tail turns into them and leaves the worm\n",
-                Count(wormColoured).c_str(), wormColoured == 1 ? "" : "s");
-  if (borderColoured > 0)
-    std::printf("  warning:     %s pixel%s of the border's colour 43: they look like the border\n",
-                Count(borderColoured).c_str(), borderColoured == 1 ? "" : "s");
-  std::printf("  verdict:     %s\n", playable ? "can be played" : "cannot be played");
-  return playable;
+  ReportSize(header);
+  ReportPalette(field);
+  bool playable = ReportStart(field);
+  ReportUnderTheWorm(field);
+  playable = ReportFoodArea(field) && playable;
+  ReportGameColours(field);
+  return Verdict(playable);
 }
 
 }  // namespace

@@ -24,10 +24,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr uint8_t GraphicsMode = 0x13;
 constexpr std::size_t LongestName = 79;
-constexpr int Width = 320;
-constexpr int Height = 200;
+constexpr int Width = pc::vga::GraphicsWidth;
+constexpr int Height = pc::vga::GraphicsHeight;
 
 // Why the loader said no: the game only knows that it did.
 std::string WhyNotLoaded(const fs::path& found, const std::string& shown) {
@@ -64,7 +63,7 @@ int RunToPng(std::span<char*> args) {
   try {
     video::InitPcx();
     runtime::InitRuntimeSetup();
-    video::SetVideoMode(GraphicsMode);
+    video::SetVideoMode(pc::vga::GraphicsMode);
     static const video::Palette BlackPalette = video::ReservePalette();
     video::SetPalette(BlackPalette);
     video::LoadPcx(*name);

@@ -28,7 +28,7 @@ struct PictureLayout {
 
 // aspect: the monitor's 4:3; else square pixels. The drawable is the window's size in pixels
 // (larger than its size in points on a high-DPI screen).
-PictureLayout LayOutPicture(int sourceWidth, int sourceHeight, bool aspect, int drawableWidth,
-                            int drawableHeight);
+PictureLayout LayOutPicture(int source_width, int source_height, bool aspect, int drawable_width,
+                            int drawable_height);
 
 }  // namespace host::render

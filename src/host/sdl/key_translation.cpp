@@ -17,7 +17,7 @@ constexpr KeyTranslation Extended(uint8_t scan, KeyAction action = KeyAction::Ke
 // plain service drops the key).
 struct Navigation {
   uint8_t scan = 0;
-  uint8_t ctrlScan = 0;
+  uint8_t ctrl_scan = 0;
 };
 
 std::optional<Navigation> NavigationOf(SDL_Keycode sym) {
@@ -62,7 +62,7 @@ std::optional<Keypad> KeypadOf(SDL_Keycode sym) {
 KeyTranslation NavigationKey(SDL_Keycode sym, bool ctrl, bool alt, KeyAction action) {
   const std::optional<Navigation> navigation = NavigationOf(sym);
   if (!navigation || alt) return {};
-  if (ctrl) return navigation->ctrlScan ? Extended(navigation->ctrlScan, action) : KeyTranslation{};
+  if (ctrl) return navigation->ctrl_scan ? Extended(navigation->ctrl_scan, action) : KeyTranslation{};
   return Extended(navigation->scan, action);
 }
 

@@ -1,7 +1,7 @@
 // What the PC's keyboard would have put in the BIOS buffer for a key pressed in the window:
 // the character and scan code of a US keyboard, read through the BIOS's plain keyboard
 // service (an extended key is character 0 and its scan code; grey keys are not told apart
-// from the keypad's).
+// from the keypad's). The window's input (window_input.cpp) asks for each key event.
 //
 // A key that makes text arrives only as text (SDL_TEXTINPUT), so a letter never comes twice;
 // a key that makes none arrives only from its key-down. Ctrl and Alt combinations come from

@@ -1,57 +1,29 @@
 // The window host's inside, for window_host.cpp, its tests and its benchmark. The program
-// itself only sees OpenWindow.
+// itself only sees OpenWindow (window_host.h).
+//
+// The host keeps one plain struct for each of its concerns: the keys on their way to the
+// game (window_input.h), the time (window_time.h) and the picture (window_draw.h). Each door
+// call first attends to the window (takes its events, ends the process if asked), then does
+// its own part.
 #pragma once
 
 #include <SDL.h>
 
-#include <chrono>
-#include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
-#include <vector>
 
 #include "host/host.h"
-#include "host/pacer/frame_pacer.h"
 #include "host/render/picture_layout.h"
-#include "host/script/script_feed.h"
+#include "host/sdl/sdl_handles.h"
+#include "host/sdl/window_draw.h"
 #include "host/sdl/window_host.h"
-#include "pc/keyboard.h"
+#include "host/sdl/window_input.h"
+#include "host/sdl/window_time.h"
 
 namespace host::sdl {
 
-struct SdlDeleter {
-  void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
-  void operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
-  void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
-};
-template <typename T>
-using SdlPtr = std::unique_ptr<T, SdlDeleter>;
-
-// Holds SDL's video subsystem for as long as a window lives.
-class VideoSubsystem {
- public:
-  VideoSubsystem() = default;
-  VideoSubsystem(const VideoSubsystem&) = delete;
-  VideoSubsystem& operator=(const VideoSubsystem&) = delete;
-  ~VideoSubsystem() {
-    if (started_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  }
-  bool Start() { return started_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0; }
-
- private:
-  bool started_ = false;
-};
-
-// The text cursor blinks as the BIOS had it, 16 frames of a 60 Hz display on and 16 off,
-// counted from the window's opening.
-bool TextCursorShown(std::chrono::microseconds since_open);
-std::chrono::microseconds NextTextCursorToggle(std::chrono::microseconds since_open);
-
 class WindowHost final : public Host {
  public:
-  using Clock = std::chrono::steady_clock;
-
   static std::unique_ptr<WindowHost> Open(const WindowOptions& options, std::string& error);
   // Only Open makes one: a window host exists only with its window.
   class OpenKey {
@@ -71,69 +43,34 @@ class WindowHost final : public Host {
   // Shows the display state at once, however soon after the last frame (tests, benchmark).
   void DrawNow();
   // Where the picture is in the drawable now.
-  render::PictureLayout Layout() const;
+  render::PictureLayout Layout() const { return sdl::Layout(draw_); }
   SDL_Window* Window() const { return window_.get(); }
   SDL_Renderer* Renderer() const { return renderer_.get(); }
 
  private:
   bool Create(std::string& error);
 
-  // Input.
+  // Takes the window's events and ends the process if the window was closed or a stop was
+  // asked for: the first step of every door call.
+  void Attend();
+  void EndIfAsked();
   void DrainEvents();
+  void WaitForEvent(Clock::duration timeout);
   void HandleEvent(const SDL_Event& event);
-  void HandleKeyDown(const SDL_KeyboardEvent& key);
-  void FlushHeldKey();
-  void Deliver(pc::keyboard::Key key);
+
   void SleepTo(uint64_t clock_ms);
   void WaitForReplayedInput();
   void EndReplayIfDone();
-  void WaitForEvent(Clock::duration timeout);
-  void EndIfAsked();
-  void ToggleFullscreen();
-  void TakeScreenshot();
-
-  // Output.
-  // time_left: until the game's next deadline.
-  void DrawIfDue(Clock::time_point now, Clock::duration time_left);
-  void Draw();
-  bool Upload();
-  void Compose();
-  bool CursorShown(Clock::time_point now) const;
-  Clock::time_point NextCursorToggle(Clock::time_point now) const;
-  SDL_Texture* SourceTexture(int width, int height, uint32_t format);
-  void ReportFirstFrame();
+  bool CursorShown(Clock::time_point now) const { return CursorShownAt(time_, now); }
 
   WindowOptions options_;
   VideoSubsystem video_;
   SdlPtr<SDL_Window> window_;
   SdlPtr<SDL_Renderer> renderer_;
-  // The source as the adapter shows it (mode 13h or text), and the whole-multiple stage.
-  SdlPtr<SDL_Texture> source_;
-  int sourceWidth_ = 0;
-  int sourceHeight_ = 0;
-  uint32_t sourceFormat_ = 0;
-  SdlPtr<SDL_Texture> prescaled_;
-  int prescaledWidth_ = 0;
-  int prescaledHeight_ = 0;
-  bool haveFrame_ = false;
-
-  pacer::FramePacer pacer_;
-  Clock::time_point opened_{};
-  Clock::time_point lastDraw_{};
-  Clock::duration minFrameInterval_{};
-  Clock::duration drawCost_{};
-  bool dirty_ = false;
-  bool recompose_ = false;
-  bool cursorShownInFrame_ = false;
-
-  std::optional<pc::keyboard::Key> heldKey_;
-  bool sleeping_ = false;
-  std::vector<pc::keyboard::Key> keysDuringSleep_;
-  bool breakDuringSleep_ = false;
-  std::optional<script::ScriptFeed> replay_;
-  bool quitSeen_ = false;
-  bool reportFirstFrame_ = false;
-  bool firstFrameReported_ = false;
+  InputState input_;
+  TimeState time_;
+  DrawState draw_;
+  bool quit_seen_ = false;
 };
 
 }  // namespace host::sdl

@@ -1,9 +1,10 @@
-// The window host: the game in an SDL2 window.
+// The window host: the game in an SDL2 window. The program opens it once at start, when
+// it is not run headless, and installs it as the host.
 //
 // Mode 13h shows at 4:3 as a monitor showed it, text mode as 80 x 25 cells with a blinking
 // cursor; the picture is the largest that fits the window, sharp pixels, black around it.
 // Alt+Enter switches between the window and the desktop's full screen; F12 writes a PNG of
-// the display into screenshotDirectory. Closing the window, SIGINT and SIGTERM end the
+// the display into screenshot_directory. Closing the window, SIGINT and SIGTERM end the
 // program with 255 at the next host call; Ctrl+Break and Ctrl+C raise the PC's break.
 //
 // With the environment variable WYRMBIT_REPORT_FIRST_FRAME set (to anything but empty), the
@@ -30,14 +31,14 @@ struct WindowOptions {
   // picture follows.
   int scale = 0;
   bool aspect = true;         // false: square pixels (320 x 200)
-  bool pauseOnFocusLoss = true;
-  std::filesystem::path screenshotDirectory;  // F12 writes PNGs here (created when needed);
-                                              // empty: the current directory
+  bool pause_on_focus_loss = true;
+  std::filesystem::path screenshot_directory;  // F12 writes PNGs here (created when needed);
+                                               // empty: the current directory
   // A recording to play back: its keys come by its clock and frames, as in a headless run,
   // and keys typed meanwhile are dropped (Ctrl+Break and closing still end it). Once its last
   // key is in, the keyboard takes over at the normal speed.
   std::optional<script::ParsedScript> replay;
-  uint32_t replaySpeedPermille = 1000;  // the replay's speed in thousandths of the recorded one
+  uint32_t replay_speed_permille = 1000;  // the replay's speed in thousandths of the recorded one
 };
 
 // Opens the window; nullptr and a reason in error when it cannot be opened.

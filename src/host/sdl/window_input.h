@@ -1,0 +1,42 @@
+// The window's keys on their way to the game. The window host hands each keyboard event to
+// these functions as it takes it from SDL; they make PC keys of it (key_translation.h) and
+// type them through the host door, or tell the host which of the window's own keys it was.
+//
+// Keys that come while the game sleeps between frames are held until the sleep ends, so the
+// game gets them stamped with the sleep's end, as a headless run of the recording would give
+// them. While a recording types, the player's keys are dropped; a break still gets through.
+#pragma once
+
+#include <SDL.h>
+
+#include <optional>
+#include <vector>
+
+#include "pc/keyboard.h"
+
+namespace host::sdl {
+
+struct InputState {
+  std::optional<pc::keyboard::Key> held_key;  // a key-down whose text may still follow
+  bool sleeping = false;                      // the game is in a frame's pause
+  std::vector<pc::keyboard::Key> keys_during_sleep;
+  bool break_during_sleep = false;
+  bool replaying = false;  // a recording types, not the player
+};
+
+// The keys that belong to the window, not to the game.
+enum class WindowKey { None, ToggleFullscreen, Screenshot };
+
+// Called as a frame's pause begins and as it ends (the clock then stands at its end): keys
+// and a break that came meanwhile enter at the end.
+void BeginSleep(InputState& input);
+void EndSleep(InputState& input);
+
+// Called for each SDL_TEXTINPUT, and for each SDL_KEYDOWN after FlushHeldKey.
+void TakeText(InputState& input, const char* utf8);
+WindowKey TakeKeyDown(InputState& input, const SDL_KeyboardEvent& key);
+// Called for every event but text and after each batch of events: a held key-down that no
+// text followed is a key of its own.
+void FlushHeldKey(InputState& input);
+
+}  // namespace host::sdl
