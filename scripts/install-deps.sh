@@ -11,6 +11,9 @@ fi
 if [ "${WYRMBIT_DEPS_FOR:-}" = test ] || [ "${WYRMBIT_DEPS_FOR:-}" = package ]; then
   packages+=(dpkg-dev file lintian desktop-file-utils appstream man-db)
 fi
+if [ "${WYRMBIT_DEPS_FOR:-}" = fuzz ]; then
+  packages+=(clang-14 libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,14 +1,23 @@
 #include "app/data_dir.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <string_view>
 #include <system_error>
 #include <vector>
+
+#include "files/data_file_names.h"
+#include "files/scrambler.h"
+#include "game/main_menu.h"
+#include "pc/dos.h"
+#include "scores/high_scores.h"
 
 namespace app {
 
@@ -29,19 +38,21 @@ fs::path ExecutableDirectory() {
   return exe.parent_path();
 }
 
-// The names in a directory, lower-cased: the game finds its files ignoring case, so a
-// player's "scores.dat" is the same file as our "SCORES.DAT" and must not be shadowed
-// by a fresh copy.
-std::vector<std::string> NamesIgnoringCase(const fs::path& dir) {
-  std::vector<std::string> names;
-  std::error_code error;
-  for (const auto& entry : fs::directory_iterator(dir, error))
-    names.push_back(Lower(entry.path().filename().string()));
-  return names;
+constexpr std::string_view CopySuffix = ".wyrmbit-copy-";
+
+int CodeOf(const std::error_code& error) {
+  return pc::dos::CodeOfHostError(error.value(), pc::dos::error::ReadFault);
+}
+
+FillResult Failure(const std::string& what, const std::error_code& error) {
+  return {what + ": " + error.message() + " (DOS error " + std::to_string(CodeOf(error)) + ")", CodeOf(error)};
 }
 
 bool HasName(const std::vector<std::string>& names, const std::string& name) {
-  return std::find(names.begin(), names.end(), Lower(name)) != names.end();
+  const std::string wanted = Lower(name);
+  // The game finds its files ignoring case, so a player's "scores.dat" is the same file as
+  // our "SCORES.DAT" and must not be shadowed by a fresh copy.
+  return std::any_of(names.begin(), names.end(), [&](const std::string& have) { return Lower(have) == wanted; });
 }
 
 // The data shipped with the program: beside it in the build tree, or where an install
@@ -76,57 +87,165 @@ std::string PlayerDirectory(fs::path& dir) {
   return "neither XDG_DATA_HOME nor HOME is set: give a data directory with --data DIR";
 }
 
+// Gives from the name to only while no file has it: a hard link fails when to exists. A
+// file system without hard links gets a rename after a look (under the lock, no other game
+// can make the file meanwhile).
+bool TakeFreeName(const fs::path& from, const fs::path& to) {
+  if (::link(from.c_str(), to.c_str()) == 0) return true;
+  if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS) return false;
+  struct stat info {};
+  if (::lstat(to.c_str(), &info) == 0) {
+    errno = EEXIST;
+    return false;
+  }
+  return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
 // Copies one file through a temporary name, so that an interrupted copy never leaves a
-// half file that later starts would keep.
-std::string CopyMissing(const fs::path& from, const fs::path& to) {
+// half file that later starts would keep; the copy is on the disk before it takes its name,
+// and it takes it only if the name is still free.
+FillResult CopyMissing(const fs::path& from, const fs::path& to) {
   fs::path temporary = to;
-  temporary += ".wyrmbit-copy-" + std::to_string(::getpid());
+  temporary += std::string(CopySuffix) + std::to_string(::getpid());
   std::error_code error;
   fs::copy_file(from, temporary, fs::copy_options::overwrite_existing, error);
-  if (!error) fs::rename(temporary, to, error);
-  if (error) {
-    std::error_code ignored;
-    fs::remove(temporary, ignored);
-    return "cannot copy " + from.string() + " to " + to.string() + ": " + error.message();
-  }
+  if (!error && !SyncToDisk(temporary)) error = std::error_code(errno, std::generic_category());
+  if (!error && !TakeFreeName(temporary, to)) error = std::error_code(errno, std::generic_category());
+  std::error_code ignored;
+  fs::remove(temporary, ignored);
+  if (!error && !SyncToDisk(to)) error = std::error_code(errno, std::generic_category());
+  if (error) return Failure("cannot copy " + from.string() + " to " + to.string(), error);
   return {};
+}
+
+DataDirectory Refused(fs::path path, FillResult failure) {
+  DataDirectory data;
+  data.path = std::move(path);
+  data.error = std::move(failure.error);
+  data.failure_code = failure.failure_code;
+  return data;
+}
+
+// The lock of the directory this process plays in, held until the process ends.
+DataLock processLock;
+
+// The lock first, then the leftovers: only the game that holds the lock may take another
+// run's work files for leftovers.
+DataDirectory Claim(fs::path path) {
+  DataDirectory data;
+  data.path = std::move(path);
+  std::string error;
+  switch (processLock.Take(data.path, error)) {
+    case DataLock::Outcome::Taken: break;
+    case DataLock::Outcome::InUse: return Refused(data.path, {error, ExitDataInUse});
+    case DataLock::Outcome::Failed: return Refused(data.path, {error, pc::dos::error::AccessDenied});
+  }
+  if (FillResult left = RemoveLeftovers(data.path); !left.error.empty()) return Refused(data.path, std::move(left));
+  return data;
 }
 
 }  // namespace
 
+bool ListDirectory(const fs::path& directory, std::vector<std::string>& names, std::error_code& error) {
+  names.clear();
+  error.clear();
+  fs::directory_iterator it(directory, error);
+  for (fs::directory_iterator end; !error && it != end; it.increment(error)) {
+    names.push_back(it->path().filename().string());
+  }
+  return !error;
+}
+
+bool SyncToDisk(const fs::path& file) {
+  const auto sync = [](const fs::path& path, int flags) {
+    const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool synced = ::fsync(fd) == 0 || errno == EINVAL;
+    const int cause = errno;
+    ::close(fd);
+    errno = cause;
+    return synced;
+  };
+  const fs::path directory = file.has_parent_path() ? file.parent_path() : fs::path(".");
+  return sync(file, O_RDONLY) && sync(directory, O_RDONLY | O_DIRECTORY);
+}
+
+FillResult FillPlayerDirectory(const fs::path& shipped, const fs::path& player, const DirectoryLister& list) {
+  std::vector<std::string> present;
+  std::error_code error;
+  if (!list(player, present, error)) return Failure("cannot list " + player.string(), error);
+  std::vector<std::string> offered;
+  if (!list(shipped, offered, error)) return Failure("cannot list " + shipped.string(), error);
+  // Everything is found out first: a copy is made only of a file that is surely missing.
+  std::vector<std::string> missing;
+  for (const std::string& name : offered) {
+    const fs::file_status status = fs::status(shipped / name, error);
+    if (error) return Failure("cannot read " + (shipped / name).string(), error);
+    if (!fs::is_regular_file(status) || HasName(present, name)) continue;
+    missing.push_back(name);
+  }
+  for (const std::string& name : missing) {
+    if (FillResult copied = CopyMissing(shipped / name, player / name); !copied.error.empty()) return copied;
+  }
+  return {};
+}
+
+FillResult RemoveLeftovers(const fs::path& directory, const DirectoryLister& list) {
+  std::vector<std::string> leftovers = {std::string(scores::NewScoreFileName)};
+  for (std::string_view file : game::ScrambledFiles) leftovers.push_back(files::WorkFileName(file));
+  std::vector<std::string> names;
+  std::error_code error;
+  if (!list(directory, names, error)) return Failure("cannot list " + directory.string(), error);
+  for (const std::string& name : names) {
+    const bool left = std::find(leftovers.begin(), leftovers.end(), name) != leftovers.end() ||
+                      name.find(CopySuffix) != std::string::npos;
+    if (!left) continue;
+    if (!fs::is_regular_file(fs::symlink_status(directory / name, error)) || error) continue;
+    fs::remove(directory / name, error);
+    if (error) return Failure("cannot remove the leftover " + (directory / name).string(), error);
+  }
+  return {};
+}
+
 DataDirectory PrepareDataDirectory(const std::optional<std::filesystem::path>& requested) {
   std::error_code error;
   if (requested) {
-    if (!fs::is_directory(*requested, error))
-      return {*requested, "data directory " + requested->string() + " does not exist"};
-    return {*requested, {}};
+    const bool directory = fs::is_directory(*requested, error);
+    if (error && error != std::errc::no_such_file_or_directory) return Refused(*requested, Failure("cannot look at the data directory " + requested->string(), error));
+    if (!directory) {
+      return Refused(*requested, {"data directory " + requested->string() + " does not exist",
+                                  pc::dos::error::PathNotFound});
+    }
+    return Claim(*requested);
   }
 
   fs::path player;
-  if (std::string reason = PlayerDirectory(player); !reason.empty()) return {{}, reason};
+  if (std::string reason = PlayerDirectory(player); !reason.empty()) {
+    return Refused({}, {reason, pc::dos::error::FileNotFound});
+  }
   std::string looked;
   fs::path shipped = ShippedData(looked);
   if (shipped.empty()) {
     // A player directory filled before still plays without the shipped data.
-    if (HasName(NamesIgnoringCase(player), "SCENES.DAT")) return {player, {}};
-    return {player, "the game's data was not found (looked in " + looked +
-                        "): give a data directory with --data DIR"};
+    std::vector<std::string> names;
+    if (ListDirectory(player, names, error) && HasName(names, std::string(files::SceneListFileName))) {
+      return Claim(player);
+    }
+    return Refused(player, {"the game's data was not found (looked in " + looked +
+                                "): give a data directory with --data DIR",
+                            pc::dos::error::FileNotFound});
   }
   fs::create_directories(player, error);
-  if (error || !fs::is_directory(player))
-    return {player, "cannot create " + player.string() + ": " + error.message()};
-
-  // Only what is missing is copied: the player's scores and added scenes stay as they are.
-  std::vector<std::string> present = NamesIgnoringCase(player);
-  for (const auto& entry : fs::directory_iterator(shipped, error)) {
-    if (!entry.is_regular_file()) continue;
-    std::string name = entry.path().filename().string();
-    if (HasName(present, name)) continue;
-    if (std::string reason = CopyMissing(entry.path(), player / name); !reason.empty())
-      return {player, reason};
+  if (error || !fs::is_directory(player, error)) {
+    return Refused(player, Failure("cannot create " + player.string(), error));
   }
-  if (error) return {player, "cannot read " + shipped.string() + ": " + error.message()};
-  return {player, {}};
+  DataDirectory data = Claim(player);
+  if (!data.error.empty()) return data;
+  // Only what is missing is copied: the player's scores and added scenes stay as they are.
+  if (FillResult filled = FillPlayerDirectory(shipped, player); !filled.error.empty()) {
+    return Refused(player, std::move(filled));
+  }
+  return data;
 }
 
 }  // namespace app

@@ -1,20 +1,49 @@
 // Where the game plays: the directory named by --data, else the player's own data
 // directory ($XDG_DATA_HOME/wyrmbit, else ~/.local/share/wyrmbit), which is filled from
 // the shipped data on the first start and never overwritten afterwards. main prepares it
-// once, after the command line and before the game starts.
+// once, after the command line and before the game starts; it comes back locked for this
+// process alone until it ends, with what a killed run left behind (work files, half
+// copies) removed.
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <system_error>
+#include <vector>
+
+#include "app/data_lock.h"
 
 namespace app {
 
 struct DataDirectory {
   std::filesystem::path path;
-  std::string error;  // empty on success, else a one-line reason
+  std::string error;     // empty on success, else a one-line reason
+  int failure_code = 0;  // with an error: the exit code (a DOS error code, or ExitDataInUse)
 };
 
 DataDirectory PrepareDataDirectory(const std::optional<std::filesystem::path>& requested);
+
+// The names in a directory; on any error, false with the error. Tests give the fill one
+// that fails, as a directory that cannot be read would.
+using DirectoryLister = std::function<bool(const std::filesystem::path&, std::vector<std::string>&, std::error_code&)>;
+bool ListDirectory(const std::filesystem::path& directory, std::vector<std::string>& names, std::error_code& error);
+
+struct FillResult {
+  std::string error;  // empty on success, else a one-line reason that names the directory
+  int failure_code = 0;
+};
+// Adds to player every regular file of shipped whose name (ignoring case) player lacks.
+// Any error while finding out what is there stops before anything is copied.
+FillResult FillPlayerDirectory(const std::filesystem::path& shipped, const std::filesystem::path& player,
+                               const DirectoryLister& list = ListDirectory);
+
+// Removes what a run that was killed may have left in a data directory: the scrambler's
+// work files, the score table's new file and the fill's half copies.
+FillResult RemoveLeftovers(const std::filesystem::path& directory, const DirectoryLister& list = ListDirectory);
+
+// Flushes a file to the disk and then its directory's entry for it; false on failure.
+bool SyncToDisk(const std::filesystem::path& file);
 
 }  // namespace app

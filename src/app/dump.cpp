@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "files/data_file_names.h"
 #include "host/render/render.h"
 #include "image/png_file.h"
 #include "pc/clock.h"
@@ -110,12 +111,12 @@ std::string WriteDump(const fs::path& dir, int exit_code) {
     if (!failure.empty()) return failure;
   }
   // The score table as the run left it; a replay's lives only in its scratch copy.
-  if (const fs::path scores = pc::dos::Resolve("SCORES.DAT"); !scores.empty()) {
+  if (const fs::path scores = pc::dos::Resolve(files::ScoreFileName); !scores.empty()) {
     std::ifstream in(scores, std::ios::binary);
     std::ostringstream bytes;
     bytes << in.rdbuf();
     if (!in.bad()) {
-      if (std::string failure = WriteFile(dir / "SCORES.DAT", bytes.str()); !failure.empty()) return failure;
+      if (std::string failure = WriteFile(dir / std::string(files::ScoreFileName), bytes.str()); !failure.empty()) return failure;
     }
   }
   return {};

@@ -15,6 +15,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "app/command_line.h"
 #include "app/data_dir.h"
@@ -164,13 +165,16 @@ Refusal ReadKeys(const Options& options, Session& session) {
 }
 
 Refusal PrepareData(const Options& options, Session& session) {
-  if (options.data && !fs::is_directory(*options.data)) {
+  // Only a directory that is plainly not there is a bad option; one that cannot be looked at
+  // is the data directory's failure, with its DOS code.
+  if (std::error_code error; options.data && !fs::is_directory(*options.data, error) &&
+                             (!error || error == std::errc::no_such_file_or_directory)) {
     return FailUsage("--data " + options.data->string() + ": no such directory");
   }
   const app::DataDirectory data = app::PrepareDataDirectory(options.data);
   if (!data.error.empty()) {
     Report(data.error);
-    return ExitNoDataDirectory;
+    return data.failure_code;
   }
   // The game runs inside the data directory; paths given relative to where we started
   // must keep meaning what they meant.

@@ -10,14 +10,14 @@
 #include <system_error>
 #include <utility>
 
+#include "app/data_dir.h"
+#include "files/data_file_names.h"
 #include "files/scrambler.h"
 #include "game/data_files.h"
-#include "game/main_menu.h"
 #include "host/host.h"
 #include "host/script/key_names.h"
 #include "pc/clock.h"
 #include "pc/dos.h"
-#include "scores/scenes.h"
 
 namespace app::recording {
 namespace {
@@ -27,10 +27,6 @@ namespace fs = std::filesystem;
 constexpr std::string_view FirstLine = "# wyrmbit recording ";
 constexpr std::string_view KeysLine = "# keys:";
 constexpr size_t HexBytesPerLine = 64;
-
-// What the scene list holds per scene, as the game's line reader keeps it.
-constexpr size_t DisplayNameCapacity = 8;
-constexpr size_t PictureFileCapacity = 12;
 
 std::string Upper(std::string_view text) {
   std::string out(text);
@@ -57,54 +53,17 @@ std::optional<std::vector<uint8_t>> ReadDataFile(std::string_view name) {
   return ReadBytes(path);
 }
 
-bool KeptScrambled(std::string_view name) {
-  const std::string upper = Upper(name);
-  return std::ranges::any_of(game::ScrambledFiles, [&](std::string_view file) { return file == upper; });
+// The longest wait that a key script takes in one token.
+constexpr uint64_t LongestWaitMs = 0xFFFFFFFFu;
+
+// A gap between keys as wait tokens, each followed by a space, split where it is longer
+// than one token takes, so that every recording written replays.
+std::string WaitTokens(uint64_t gap_ms) {
+  std::string tokens;
+  for (; gap_ms > LongestWaitMs; gap_ms -= LongestWaitMs) tokens += "wait:" + std::to_string(LongestWaitMs) + " ";
+  if (gap_ms > 0) tokens += "wait:" + std::to_string(gap_ms) + " ";
+  return tokens;
 }
-
-// The form start-up leaves the file in: unscrambled only when it is not plain and its
-// unscrambled form is.
-std::vector<uint8_t> PlainForm(std::string_view name, std::vector<uint8_t> bytes) {
-  if (!KeptScrambled(name) || game::IsPlainDataFile(name, bytes)) return bytes;
-  const std::string_view key = files::ScrambleKey();
-  if (key.empty()) return bytes;
-  std::vector<uint8_t> toggled = bytes;
-  size_t k = 0;
-  for (uint8_t& byte : toggled) {
-    byte = uint8_t(byte ^ (k == 0 ? uint8_t(key.size()) : uint8_t(key[k - 1])));
-    k = k < key.size() ? k + 1 : 1;
-  }
-  return game::IsPlainDataFile(name, toggled) ? toggled : bytes;
-}
-
-// The lines of a text file as the game's reader takes them: a line ends at LF, CR or CR LF,
-// the text at a byte 26 or the file's end, and only the first capacity characters are kept.
-class LineReader {
- public:
-  explicit LineReader(std::span<const uint8_t> bytes) : bytes_(bytes) {}
-  std::string Next(size_t capacity) {
-    std::string line;
-    while (!ended_) {
-      if (at_ == bytes_.size() || bytes_[at_] == 26) {
-        ended_ = true;
-        break;
-      }
-      const uint8_t byte = bytes_[at_++];
-      if (byte == '\n') break;
-      if (byte == '\r') {
-        if (at_ < bytes_.size() && bytes_[at_] == '\n') ++at_;
-        break;
-      }
-      if (line.size() < capacity) line.push_back(char(byte));
-    }
-    return line;
-  }
-
- private:
-  std::span<const uint8_t> bytes_;
-  size_t at_ = 0;
-  bool ended_ = false;
-};
 
 std::string Hex64(uint64_t value) {
   char text[17];
@@ -171,20 +130,14 @@ uint64_t Fnv1a64(std::span<const uint8_t> bytes) {
 }
 
 std::vector<FileCheck> CheckDataFiles() {
-  std::vector<std::string> names = {"SCENES.DAT", "WYRMBIT.DAT", "MMENU.DAT", "QT.DAT", "CITY.PCX"};
-  if (const auto scenes = ReadDataFile("SCENES.DAT")) {
-    LineReader lines(*scenes);
-    for (int i = 0; i < scores::SceneCount; ++i) {
-      lines.Next(DisplayNameCapacity);
-      std::string picture = lines.Next(PictureFileCapacity);
-      if (!picture.empty() && std::ranges::find(names, picture) == names.end()) names.push_back(std::move(picture));
-    }
-  }
+  const auto scenes = ReadDataFile(files::SceneListFileName);
+  const std::vector<std::string> names =
+      game::FilesTheGameReads(scenes ? std::optional<std::span<const uint8_t>>(*scenes) : std::nullopt);
   std::vector<FileCheck> checks;
   for (const std::string& name : names) {
     FileCheck check{name};
     if (auto bytes = ReadDataFile(name)) {
-      const std::vector<uint8_t> plain = PlainForm(name, std::move(*bytes));
+      const std::vector<uint8_t> plain = game::PlainForm(name, std::move(*bytes), files::ScrambleKey());
       check.present = true;
       check.size = plain.size();
       check.fnv1a64 = Fnv1a64(plain);
@@ -198,7 +151,7 @@ Header DescribeStart(std::string_view version, uint32_t seed) {
   Header header;
   header.version = std::string(version);
   header.seed = seed;
-  header.scores = ReadDataFile("SCORES.DAT");
+  header.scores = ReadDataFile(files::ScoreFileName);
   header.files = CheckDataFiles();
   return header;
 }
@@ -279,26 +232,28 @@ void Recorder::WriteLine(const std::string& tokens, const std::string& note) {
 }
 
 void Recorder::KeyEntered(pc::keyboard::Key key, uint64_t clock_ms) {
-  std::string tokens;
-  if (clock_ms > last_ms_) tokens = "wait:" + std::to_string(clock_ms - last_ms_) + " ";
+  const std::string tokens = clock_ms > last_ms_ ? WaitTokens(clock_ms - last_ms_) : std::string();
   last_ms_ = std::max(last_ms_, clock_ms);
   WriteLine(tokens + host::script::KeyToken(key), "t=" + std::to_string(clock_ms) + " d=" + std::to_string(pc::clock::DelayCount()));
 }
 
 void Recorder::BreakRaised(uint64_t clock_ms) {
-  std::string tokens;
-  if (clock_ms > last_ms_) tokens = "wait:" + std::to_string(clock_ms - last_ms_) + " ";
+  const std::string tokens = clock_ms > last_ms_ ? WaitTokens(clock_ms - last_ms_) : std::string();
   last_ms_ = std::max(last_ms_, clock_ms);
   WriteLine(tokens + "<ctrl-break>", "t=" + std::to_string(clock_ms) + " d=" + std::to_string(pc::clock::DelayCount()));
 }
 
 void Recorder::Finish(int exit_code) {
   const uint64_t now = pc::clock::NowMs();
-  const std::string tokens = now > last_ms_ ? "wait:" + std::to_string(now - last_ms_) : std::string();
+  std::string tokens = now > last_ms_ ? WaitTokens(now - last_ms_) : std::string();
+  if (!tokens.empty()) tokens.pop_back();
   WriteLine(tokens, "end: exit " + std::to_string(exit_code) + " at t=" + std::to_string(now) +
                         " d=" + std::to_string(pc::clock::DelayCount()));
   finished_ = true;
   host::SetInputListener({});
+  // The recording is whole now: on the disk, it outlives a power loss too.
+  out_.flush();
+  if (out_ && !SyncToDisk(path_) && error_.empty()) error_ = path_.string() + ": cannot be synced to the disk";
 }
 
 // ---- reading a recording ----
@@ -473,18 +428,25 @@ Recording ParseRecording(std::string_view text) {
 // ---- the scratch copy ----
 
 ReplayDirectory::ReplayDirectory(const fs::path& data, const Header& header, std::string& error) {
-  std::string pattern = (fs::temp_directory_path() / "wyrmbit-replay-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) {
-    error = "cannot make a scratch directory for the replay in " + fs::temp_directory_path().string();
+  std::error_code noTemporary;
+  const fs::path temporary = fs::temp_directory_path(noTemporary);
+  std::string pattern = (temporary / "wyrmbit-replay-XXXXXX").string();
+  if (noTemporary || ::mkdtemp(pattern.data()) == nullptr) {
+    error = "cannot make a scratch directory for the replay in " + temporary.string();
     return;
   }
   path_ = pattern;
+  // Every step with its error code: a directory that cannot be read is the replay's
+  // refusal, not an internal error.
   std::error_code failure;
-  for (const auto& entry : fs::directory_iterator(data, failure)) {
-    if (!entry.is_regular_file()) continue;
-    const std::string name = entry.path().filename().string();
-    if (Upper(name) == "SCORES.DAT") continue;
-    fs::copy_file(entry.path(), path_ / name, failure);
+  fs::directory_iterator it(data, failure);
+  for (fs::directory_iterator end; !failure && it != end; it.increment(failure)) {
+    const fs::path from = it->path();
+    const bool regular = it->is_regular_file(failure);
+    if (failure) break;
+    const std::string name = from.filename().string();
+    if (!regular || Upper(name) == files::ScoreFileName) continue;
+    fs::copy_file(from, path_ / name, failure);
     if (failure) break;
   }
   if (failure) {
@@ -492,10 +454,10 @@ ReplayDirectory::ReplayDirectory(const fs::path& data, const Header& header, std
     return;
   }
   if (header.scores) {
-    std::ofstream out(path_ / "SCORES.DAT", std::ios::binary);
+    std::ofstream out(path_ / std::string(files::ScoreFileName), std::ios::binary);
     out.write(reinterpret_cast<const char*>(header.scores->data()), std::streamsize(header.scores->size()));
     out.close();
-    if (!out) error = "cannot write the recorded SCORES.DAT into " + path_.string();
+    if (!out) error = "cannot write the recorded " + std::string(files::ScoreFileName) + " into " + path_.string();
   }
 }
 

@@ -1,13 +1,23 @@
 // Byte-level file operations on DOS handles. No operation stops the program, prints or
 // throws: each clears lastError, makes its DOS calls and on a failure fills the error
 // fields from DOS's extended error information and returns 0.
+//
+// Called by the scrambler for every block of a file it toggles, and by the start-up's and
+// the quit's look at a data file's first bytes (game/data_files.cpp); the caller owns the
+// DosFile record for the length of one such step and tests lastError after each call.
 #pragma once
 
 #include <cstdint>
 
+#include "pc/dos.h"
 #include "runtime/short_text.h"
 
 namespace files {
+
+// DOS's open modes and error codes, passed through as DOS defines them.
+using pc::dos::OpenRead;
+using pc::dos::ReadWriteDenyAll;
+namespace error = pc::dos::error;
 
 struct DosFile {
   uint16_t handle = 0;

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <array>
-#include <optional>
-#include <string>
-#include <vector>
 
+#include "files/data_file_names.h"
 #include "files/dos_file.h"
 #include "files/scrambler.h"
+#include "game/main_menu.h"
+#include "runtime/stop.h"
+#include "runtime/text_line.h"
+#include "scores/scenes.h"
 
 namespace game {
 namespace {
@@ -23,20 +25,27 @@ constexpr uint8_t Tab = 9;
 constexpr std::size_t ScoreFileReadLimit = 1u << 20;
 constexpr std::size_t ScoreFileLines = 54;
 
-constexpr uint8_t DosOpenForReading = 0x00;
-
-bool IsScoreFile(std::string_view fileName) {
-  return std::ranges::equal(fileName, std::string_view("SCORES.DAT"),
-                            [](char a, char b) { return (a >= 'a' && a <= 'z' ? a - 32 : a) == b; });
+bool SameName(std::string_view a, std::string_view b) {
+  const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; };
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) {
+           return upper(x) == upper(y);
+         });
 }
 
-bool IsDecimal(char c) { return c >= '0' && c <= '9'; }
-bool IsHex(char c) { return IsDecimal(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
+bool IsScoreFile(std::string_view fileName) { return SameName(fileName, files::ScoreFileName); }
+
+bool KeptScrambled(std::string_view fileName) {
+  return std::any_of(ScrambledFiles.begin(), ScrambledFiles.end(),
+                     [&](std::string_view file) { return SameName(file, fileName); });
+}
+
+bool IsDecimal(uint8_t c) { return c >= '0' && c <= '9'; }
+bool IsHex(uint8_t c) { return IsDecimal(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
 
 // Blanks, or a number as the score reader takes it: blanks, a sign, decimal digits or "$"
 // and hexadecimal digits; trailing blanks are allowed here, since an edited file may have
-// them and is still plain text.
-bool IsScoreLine(std::string_view line) {
+// them and is still plain text. A line cut by the end of the file need only start so.
+bool IsScoreLine(std::span<const uint8_t> line, bool cut) {
   std::size_t i = 0;
   const auto skipBlanks = [&] {
     while (i < line.size() && line[i] == ' ') ++i;
@@ -48,23 +57,30 @@ bool IsScoreLine(std::string_view line) {
   if (hex) ++i;
   const std::size_t digitsStart = i;
   while (i < line.size() && (hex ? IsHex(line[i]) : IsDecimal(line[i]))) ++i;
+  if (i == line.size()) return cut || i > digitsStart;
   if (i == digitsStart) return false;
   skipBlanks();
   return i == line.size();
 }
 
-// The file's bytes, at most limit of them; nothing when it cannot be opened or read.
-std::optional<std::vector<uint8_t>> ReadStart(std::string_view fileName, std::size_t limit) {
+// The file's bytes, at most limit of them; nothing when it is missing, or when it is there
+// but cannot be read, and then error holds the DOS code.
+std::optional<std::vector<uint8_t>> ReadStart(std::string_view fileName, std::size_t limit, uint16_t& error) {
+  error = 0;
   files::DosFile file;
   file.name.Assign(fileName);
-  files::DosOpen(file, DosOpenForReading);
-  if (file.lastError != 0) return std::nullopt;
+  files::DosOpen(file, files::OpenRead);
+  if (file.lastError != 0) {
+    if (file.lastError != files::error::FileNotFound) error = file.lastError;
+    return std::nullopt;
+  }
   std::vector<uint8_t> bytes;
   std::array<uint8_t, 2048> block{};
   while (bytes.size() < limit) {
     const auto want = uint16_t(std::min(block.size(), limit - bytes.size()));
     const uint16_t count = files::DosRead(file, block.data(), want);
     if (file.lastError != 0) {
+      error = file.lastError;
       files::DosClose(file);
       return std::nullopt;
     }
@@ -75,19 +91,18 @@ std::optional<std::vector<uint8_t>> ReadStart(std::string_view fileName, std::si
   return bytes;
 }
 
-// The bytes as the scrambler would leave them: XORed with L, c1, ..., cL, c1, ...
 std::vector<uint8_t> Toggled(std::span<const uint8_t> bytes, std::string_view key) {
   std::vector<uint8_t> out(bytes.begin(), bytes.end());
-  if (key.empty()) return out;
-  std::size_t k = 0;
-  for (uint8_t& byte : out) {
-    byte = uint8_t(byte ^ (k == 0 ? uint8_t(key.size()) : uint8_t(key[k - 1])));
-    k = k < key.size() ? k + 1 : 1;
-  }
+  files::ToggleBytes(out, key);
   return out;
 }
 
 std::size_t ReadLimit(std::string_view fileName) { return IsScoreFile(fileName) ? ScoreFileReadLimit : 2; }
+
+bool Better(const TableReading& a, const TableReading& b) {
+  if (a.wellFormedBytes != b.wellFormedBytes) return a.wellFormedBytes > b.wellFormedBytes;
+  return a.lineEnds > b.lineEnds;
+}
 
 }  // namespace
 
@@ -95,52 +110,90 @@ bool IsPlainPicture(std::span<const uint8_t> bytes) {
   return bytes.size() >= 2 && bytes[0] == PcxManufacturer && bytes[1] >= PcxLeastVersion;
 }
 
-bool IsPlainScoreFile(std::span<const uint8_t> bytes) {
-  const auto end = std::ranges::find(bytes, TextEnd);
-  const std::span<const uint8_t> text(bytes.begin(), end);
-  if (text.empty()) return true;
-
-  std::size_t lineCount = 0;
-  std::string line;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const uint8_t byte = text[i];
-    bool lineEnds = false;
-    if (byte == CarriageReturn) {
-      if (i + 1 >= text.size() || text[i + 1] != LineFeed) return false;
-      ++i;
-      lineEnds = true;
-    } else if (byte == LineFeed) {
-      lineEnds = true;
+TableReading ReadAsTable(std::span<const uint8_t> bytes) {
+  TableReading reading;
+  std::size_t lineStart = 0;
+  std::size_t line = 0;
+  const auto broken = [&](std::size_t at) {
+    reading.wellFormedBytes = at;
+    return reading;
+  };
+  for (std::size_t i = 0;; ++i) {
+    const bool fileEnds = i == bytes.size();
+    const uint8_t byte = fileEnds ? TextEnd : bytes[i];
+    if (byte == TextEnd || byte == CarriageReturn || byte == LineFeed) {
+      const auto text = bytes.subspan(lineStart, i - lineStart);
+      if (line < ScoreFileLines && line % 3 == 1 && !IsScoreLine(text, fileEnds)) return broken(lineStart);
+      if (byte == TextEnd) {
+        reading.wellFormedBytes = fileEnds ? i : i + 1;
+        reading.whole = true;
+        reading.lines = line + (text.empty() ? 0 : 1);
+        return reading;
+      }
+      if (byte == CarriageReturn) {
+        if (i + 1 < bytes.size() && bytes[i + 1] != LineFeed) return broken(i);
+        if (i + 1 < bytes.size()) ++i;
+      }
+      ++reading.lineEnds;
+      ++line;
+      lineStart = i + 1;
     } else if (byte < ' ' && byte != Tab) {
-      return false;
-    } else {
-      line.push_back(char(byte));
-    }
-    if (lineEnds || i + 1 == text.size()) {
-      if (lineCount < ScoreFileLines && lineCount % 3 == 1 && !IsScoreLine(line)) return false;
-      ++lineCount;
-      line.clear();
+      return broken(i);
     }
   }
-  return lineCount >= 2;
 }
 
-bool IsPlainDataFile(std::string_view fileName, std::span<const uint8_t> bytes) {
-  return IsScoreFile(fileName) ? IsPlainScoreFile(bytes) : IsPlainPicture(bytes);
+bool IsPlainScoreFile(std::span<const uint8_t> bytes) {
+  if (bytes.empty() || bytes[0] == TextEnd) return true;
+  const TableReading reading = ReadAsTable(bytes);
+  return reading.whole && reading.lines >= 2;
+}
+
+bool IsPlainDataFile(std::string_view fileName, std::span<const uint8_t> bytes, std::string_view key) {
+  if (!IsScoreFile(fileName)) return IsPlainPicture(bytes);
+  return !Better(ReadAsTable(Toggled(bytes, key)), ReadAsTable(bytes));
+}
+
+std::vector<uint8_t> PlainForm(std::string_view fileName, std::vector<uint8_t> bytes, std::string_view key) {
+  if (!KeptScrambled(fileName) || IsPlainDataFile(fileName, bytes, key)) return bytes;
+  std::vector<uint8_t> toggled = Toggled(bytes, key);
+  if (!IsScoreFile(fileName) && !IsPlainPicture(toggled)) return bytes;
+  return toggled;
+}
+
+std::vector<std::string> FilesTheGameReads(std::optional<std::span<const uint8_t>> sceneList) {
+  std::vector<std::string> names = {std::string(files::SceneListFileName), "WYRMBIT.DAT", "MMENU.DAT", "QT.DAT",
+                                    "CITY.PCX"};
+  if (!sceneList) return names;
+  runtime::TextLines lines(*sceneList);
+  for (int i = 0; i < scores::SceneCount; ++i) {
+    lines.Next(decltype(scores::SceneEntry::displayName)::capacity);
+    std::string picture = lines.Next(decltype(scores::SceneEntry::pictureFile)::capacity);
+    if (!picture.empty() && std::find(names.begin(), names.end(), picture) == names.end()) {
+      names.push_back(std::move(picture));
+    }
+  }
+  return names;
 }
 
 void UnscrambleIfScrambled(std::string_view fileName, std::string_view key) {
-  const auto bytes = ReadStart(fileName, ReadLimit(fileName));
+  uint16_t error = 0;
+  const auto bytes = ReadStart(fileName, ReadLimit(fileName), error);
+  if (error != 0) runtime::StopForDataFile(error, fileName, "cannot be read");
   if (!bytes) return;
-  if (IsPlainDataFile(fileName, *bytes)) return;
-  if (!IsPlainDataFile(fileName, Toggled(*bytes, key))) return;
-  files::UnscrambleFile(fileName, key);
+  if (IsPlainDataFile(fileName, *bytes, key)) return;
+  if (!IsScoreFile(fileName) && !IsPlainPicture(Toggled(*bytes, key))) return;
+  if (!files::UnscrambleFile(fileName, key)) {
+    runtime::StopForDataFile(files::ScrambleFailure(), fileName, "cannot be unscrambled");
+  }
 }
 
-void ScrambleIfPlain(std::string_view fileName, std::string_view key) {
-  const auto bytes = ReadStart(fileName, ReadLimit(fileName));
-  if (!bytes || !IsPlainDataFile(fileName, *bytes)) return;
-  files::ScrambleFile(fileName, key);
+uint16_t ScrambleIfPlain(std::string_view fileName, std::string_view key) {
+  uint16_t error = 0;
+  const auto bytes = ReadStart(fileName, ReadLimit(fileName), error);
+  if (!bytes || !IsPlainDataFile(fileName, *bytes, key)) return error;
+  if (files::ScrambleFile(fileName, key)) return 0;
+  return files::ScrambleFailure();
 }
 
 }  // namespace game

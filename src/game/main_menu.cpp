@@ -17,9 +17,20 @@ namespace {
 
 [[noreturn]] void Quit() {
   video::SetVideoMode(video::TextMode);
-  for (std::string_view file : ScrambledFiles) ScrambleIfPlain(file, files::ScrambleKey());
+  // A file that cannot be scrambled stays plain and whole (the next start takes it as it
+  // is); the end says which, with its DOS code, rather than 0.
+  uint16_t failure = 0;
+  std::string_view failedFile;
+  for (std::string_view file : ScrambledFiles) {
+    const uint16_t code = ScrambleIfPlain(file, files::ScrambleKey());
+    if (code != 0 && failure == 0) {
+      failure = code;
+      failedFile = file;
+    }
+  }
   runtime::WriteConsoleLine("CODED BY: KaLo");
   runtime::WriteConsoleLine("GRAPHICS: KaLo");
+  if (failure != 0) runtime::StopForDataFile(failure, failedFile, "cannot be scrambled, so it stays plain and whole");
   runtime::StopProgram(0);
 }
 

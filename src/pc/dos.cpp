@@ -34,20 +34,7 @@ constexpr uint16_t AttrVolume = 0x08;
 constexpr uint16_t AttrDirectory = 0x10;
 constexpr uint16_t AttrArchive = 0x20;
 
-enum Code : uint16_t {
-  InvalidFunction = 1,
-  FileNotFound = 2,
-  PathNotFound = 3,
-  TooManyOpenFiles = 4,
-  AccessDenied = 5,
-  InvalidHandle = 6,
-  InvalidAccessCode = 12,
-  WriteFault = 29,
-  ReadFault = 30,
-  SharingViolation = 32,
-  LockViolation = 33,
-  FileExists = 80,
-};
+using namespace error;
 
 // Class, suggested action and locus as DOS gives them with each code.
 ExtendedError Describe(uint16_t code) {
@@ -121,13 +108,35 @@ fs::path current_directory;
 bool current_directory_set = false;
 std::optional<std::uintmax_t> space_left;
 
+struct PendingFault {
+  uint16_t code = 0;
+  unsigned skip = 0;
+};
+std::array<std::optional<PendingFault>, size_t(Fault::Count)> faults;
+
+CallWatcher watcher = nullptr;
+
+// True when a fault was injected for this call and its turn has come.
+bool Injected(Fault call, uint16_t& code) {
+  if (watcher != nullptr) watcher(call);
+  auto& pending = faults[size_t(call)];
+  if (!pending) return false;
+  if (pending->skip > 0) {
+    --pending->skip;
+    return false;
+  }
+  code = pending->code;
+  pending.reset();
+  return true;
+}
+
 bool Fail(uint16_t code) {
   last_error = Describe(code);
   return false;
 }
 
-uint16_t CodeOfErrno(int error, uint16_t otherwise) {
-  switch (error) {
+uint16_t CodeOfErrno(int host_error, uint16_t otherwise) {
+  switch (host_error) {
     case ENOENT: return FileNotFound;
     case ENOTDIR:
     case ENAMETOOLONG:
@@ -187,18 +196,28 @@ std::optional<std::vector<std::string>> Parts(std::string_view name) {
 }
 
 // One entry of a directory as DOS finds it: the exact name, else the first in sorted
-// order of the names equal to it ignoring case.
-std::optional<fs::path> LookUp(const fs::path& directory, const std::string& part) {
+// order of the names equal to it ignoring case. A directory that cannot be read is a
+// failure, not a missing name: taking it for missing would make a second file beside the
+// one that is there.
+bool LookUp(const fs::path& directory, const std::string& part, std::optional<fs::path>& found) {
+  found.reset();
   std::error_code ec;
   const fs::path exact = directory / part;
-  if (fs::symlink_status(exact, ec).type() != fs::file_type::not_found && !ec) return exact;
+  const fs::file_type type = fs::symlink_status(exact, ec).type();
+  if (type != fs::file_type::not_found && !ec) {
+    found = exact;
+    return true;
+  }
+  if (ec && ec.value() != ENOENT) return Fail(CodeOfErrno(ec.value(), PathNotFound));
   std::optional<std::string> best;
-  for (fs::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec)) {
+  fs::directory_iterator it(directory, ec);
+  for (fs::directory_iterator end; !ec && it != end; it.increment(ec)) {
     const std::string entry = it->path().filename().string();
     if (CaseInsensitiveEqual(entry, part) && (!best || entry < *best)) best = entry;
   }
-  if (!best) return std::nullopt;
-  return directory / *best;
+  if (ec) return Fail(CodeOfErrno(ec.value(), PathNotFound));
+  if (best) found = directory / *best;
+  return true;
 }
 
 struct Located {
@@ -212,15 +231,17 @@ bool Locate(std::string_view name, Located& located) {
   const auto parts = Parts(name);
   if (!parts) return Fail(PathNotFound);
   fs::path directory = CurrentDirectory();
+  std::optional<fs::path> found;
   for (size_t i = 0; i + 1 < parts->size(); ++i) {
-    const auto found = LookUp(directory, (*parts)[i]);
+    if (!LookUp(directory, (*parts)[i], found)) return false;
     std::error_code ec;
     if (!found || !fs::is_directory(*found, ec)) return Fail(PathNotFound);
     directory = *found;
   }
   std::error_code ec;
   if (!fs::is_directory(directory, ec)) return Fail(PathNotFound);
-  if (const auto found = LookUp(directory, parts->back())) {
+  if (!LookUp(directory, parts->back(), found)) return false;
+  if (found) {
     located = {*found, true};
   } else {
     located = {directory / parts->back(), false};
@@ -263,11 +284,14 @@ bool OpenInto(const fs::path& path, int flags, mode_t create_mode, uint8_t acces
               uint16_t& handle) {
   const auto free_handle = FreeHandle();
   if (!free_handle) return Fail(TooManyOpenFiles);
-  UniqueFd fd(::open(path.c_str(), flags | O_CLOEXEC, create_mode));
+  // Without O_NONBLOCK, opening a FIFO would wait for a writer that never comes.
+  UniqueFd fd(::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, create_mode));
   if (!fd.valid()) return Fail(CodeOfErrno(errno, AccessDenied));
   struct stat info {};
-  if (::fstat(fd.get(), &info) != 0) return Fail(AccessDenied);
-  if (S_ISDIR(info.st_mode)) return Fail(AccessDenied);
+  if (::fstat(fd.get(), &info) != 0) return Fail(CodeOfErrno(errno, AccessDenied));
+  if (!S_ISREG(info.st_mode)) return Fail(AccessDenied);
+  const int status = ::fcntl(fd.get(), F_GETFL);
+  if (status < 0 || ::fcntl(fd.get(), F_SETFL, status & ~O_NONBLOCK) != 0) return Fail(AccessDenied);
   OpenFile file;
   file.fd = std::move(fd);
   file.device = info.st_dev;
@@ -280,6 +304,7 @@ bool OpenInto(const fs::path& path, int flags, mode_t create_mode, uint8_t acces
 }
 
 bool CreateFile(std::string_view name, uint16_t attributes, bool must_be_new, uint16_t& handle) {
+  if (uint16_t code = 0; Injected(Fault::Create, code)) return Fail(code);
   if (attributes & (AttrVolume | AttrDirectory)) return Fail(AccessDenied);
   Located located;
   if (!Locate(name, located)) return false;
@@ -287,7 +312,7 @@ bool CreateFile(std::string_view name, uint16_t attributes, bool must_be_new, ui
     if (must_be_new) return Fail(FileExists);
     struct stat info {};
     if (::stat(located.path.c_str(), &info) != 0) return Fail(CodeOfErrno(errno, AccessDenied));
-    if (S_ISDIR(info.st_mode) || !Writable(info)) return Fail(AccessDenied);
+    if (!S_ISREG(info.st_mode) || !Writable(info)) return Fail(AccessDenied);
     if (!SharingAllowsAll(info, OpenReadWrite, 0)) return Fail(SharingViolation);
   }
   // O_EXCL on a new name: if something appeared meanwhile, the call fails rather than
@@ -312,6 +337,7 @@ bool CreateNew(std::string_view name, uint16_t attributes, uint16_t& handle) {
 }
 
 bool Open(std::string_view name, uint8_t mode, uint16_t& handle) {
+  if (uint16_t code = 0; Injected(Fault::Open, code)) return Fail(code);
   const uint8_t access = mode & 0x07;
   const uint8_t sharing = (mode >> 4) & 0x07;
   if (access > OpenReadWrite || sharing > 4) return Fail(InvalidAccessCode);
@@ -320,7 +346,7 @@ bool Open(std::string_view name, uint8_t mode, uint16_t& handle) {
   if (!located.exists) return Fail(FileNotFound);
   struct stat info {};
   if (::stat(located.path.c_str(), &info) != 0) return Fail(CodeOfErrno(errno, FileNotFound));
-  if (S_ISDIR(info.st_mode)) return Fail(AccessDenied);
+  if (!S_ISREG(info.st_mode)) return Fail(AccessDenied);
   // The read-only attribute is the owner's write permission; it binds even where the
   // host would let the process write anyway (as root).
   if (access != OpenRead && !Writable(info)) return Fail(AccessDenied);
@@ -334,6 +360,7 @@ bool Close(uint16_t handle) {
   if (!file) return Fail(InvalidHandle);
   const int result = file->fd.Close();
   handles[handle].reset();
+  if (uint16_t code = 0; Injected(Fault::Close, code)) return Fail(code);
   // The handle is gone either way; a close that failed lost data on the way.
   if (result != 0) return Fail(WriteFault);
   return true;
@@ -344,6 +371,7 @@ bool Read(uint16_t handle, std::span<uint8_t> buffer, uint16_t& count) {
   OpenFile* file = Find(handle);
   if (!file) return Fail(InvalidHandle);
   if (file->access == OpenWrite) return Fail(AccessDenied);
+  if (uint16_t code = 0; Injected(Fault::Read, code)) return Fail(code);
   const size_t wanted = std::min<size_t>(buffer.size(), 0xFFFF);
   size_t done = 0;
   while (done < wanted) {
@@ -366,6 +394,7 @@ bool Write(uint16_t handle, std::span<const uint8_t> buffer, uint16_t& count) {
   OpenFile* file = Find(handle);
   if (!file) return Fail(InvalidHandle);
   if (file->access == OpenRead) return Fail(AccessDenied);
+  if (uint16_t code = 0; Injected(Fault::Write, code)) return Fail(code);
   struct stat info {};
   if (::fstat(file->fd.get(), &info) != 0) return Fail(WriteFault);
   const uint64_t size = uint64_t(info.st_size);
@@ -405,6 +434,7 @@ bool Write(uint16_t handle, std::span<const uint8_t> buffer, uint16_t& count) {
 bool Seek(uint16_t handle, SeekFrom from, int32_t offset, uint32_t& position) {
   OpenFile* file = Find(handle);
   if (!file) return Fail(InvalidHandle);
+  if (uint16_t code = 0; Injected(Fault::Seek, code)) return Fail(code);
   uint32_t base = 0;
   switch (from) {
     case SeekFrom::Start: base = 0; break;
@@ -427,6 +457,7 @@ bool Seek(uint16_t handle, SeekFrom from, int32_t offset, uint32_t& position) {
 bool Commit(uint16_t handle) {
   OpenFile* file = Find(handle);
   if (!file) return Fail(InvalidHandle);
+  if (uint16_t code = 0; Injected(Fault::Commit, code)) return Fail(code);
   if (::fsync(file->fd.get()) != 0 && errno != EINVAL) return Fail(WriteFault);
   return true;
 }
@@ -542,7 +573,17 @@ bool Rename(std::string_view from, std::string_view to) {
   return true;
 }
 
+// Flushes a file's bytes to the disk, by its path: the file's handles are closed by now.
+bool SyncPath(const fs::path& path, int flags) {
+  if (uint16_t ignored = 0; Injected(Fault::Sync, ignored)) return false;
+  UniqueFd fd(::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK));
+  if (!fd.valid()) return false;
+  // A file system that cannot sync (EINVAL) keeps nothing back to lose.
+  return ::fsync(fd.get()) == 0 || errno == EINVAL;
+}
+
 bool Replace(std::string_view from, std::string_view to) {
+  if (uint16_t code = 0; Injected(Fault::Replace, code)) return Fail(code);
   Located source;
   if (!Locate(from, source)) return false;
   if (!source.exists) return Fail(FileNotFound);
@@ -554,13 +595,16 @@ bool Replace(std::string_view from, std::string_view to) {
     // The entry found ignoring case is the one replaced, so no second spelling appears.
     if (S_ISDIR(info.st_mode) || !Writable(info) || OpenByThisProcess(info)) return Fail(AccessDenied);
   }
+  if (!SyncPath(source.path, O_RDONLY)) return Fail(WriteFault);
   std::error_code ec;
   fs::rename(source.path, target.path, ec);
   if (ec) return Fail(CodeOfErrno(ec.value(), AccessDenied));
+  if (!SyncPath(target.path.parent_path(), O_RDONLY | O_DIRECTORY)) return Fail(WriteFault);
   return true;
 }
 
 bool Delete(std::string_view name) {
+  if (uint16_t code = 0; Injected(Fault::Delete, code)) return Fail(code);
   Located located;
   if (!Locate(name, located)) return false;
   if (!located.exists) return Fail(FileNotFound);
@@ -597,6 +641,12 @@ const fs::path& CurrentDirectory() {
 
 void SetDiskSpaceLimit(std::uintmax_t bytes) { space_left = bytes; }
 
+void WatchCalls(CallWatcher watching) { watcher = watching; }
+
+void InjectFault(Fault call, uint16_t code, unsigned skip) { faults[size_t(call)] = PendingFault{code, skip}; }
+
+uint16_t CodeOfHostError(int host_error, uint16_t otherwise) { return CodeOfErrno(host_error, otherwise); }
+
 void CloseAll() {
   for (auto& open : handles) open.reset();
 }
@@ -607,6 +657,7 @@ void ResetDos() {
   current_directory_set = false;
   current_directory.clear();
   space_left.reset();
+  faults = {};
 }
 
 }  // namespace pc::dos

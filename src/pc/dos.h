@@ -7,10 +7,12 @@
 // leading separator or a ".." part is "path not found" (3); "\" and "/" both separate.
 //
 // Every call returns whether it succeeded. On failure the extended error information
-// (function 59h) holds DOS's code, class, suggested action and locus:
-//   2 file not found, 3 path not found, 4 too many open files, 5 access denied,
-//   6 invalid handle, 12 invalid access code, 29 write fault (disk full: see Write),
-//   30 read fault, 33 lock violation, 80 file exists.
+// (function 59h) holds DOS's code (the names in `error` below), class, suggested action and
+// locus. Only regular files are opened: a device, a FIFO or a socket under a data file's
+// name would block a read or never end one, so it is refused as access denied.
+//
+// Called by the file layer (files/), the run-time's byte and text files (runtime/), and
+// the program around the game for its checks of the data directory.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +21,26 @@
 #include <string_view>
 
 namespace pc::dos {
+
+// DOS's error codes, the only copy of them.
+namespace error {
+inline constexpr uint16_t InvalidFunction = 1;
+inline constexpr uint16_t FileNotFound = 2;
+inline constexpr uint16_t PathNotFound = 3;
+inline constexpr uint16_t TooManyOpenFiles = 4;
+inline constexpr uint16_t AccessDenied = 5;
+inline constexpr uint16_t InvalidHandle = 6;
+inline constexpr uint16_t InvalidAccessCode = 12;
+inline constexpr uint16_t SeekError = 25;
+inline constexpr uint16_t WriteFault = 29;  // a full disk is a short write instead: see Write
+inline constexpr uint16_t ReadFault = 30;
+inline constexpr uint16_t SharingViolation = 32;
+inline constexpr uint16_t LockViolation = 33;
+inline constexpr uint16_t FileExists = 80;
+}  // namespace error
+
+// The DOS code that stands for a host errno value, otherwise when there is none.
+uint16_t CodeOfHostError(int host_error, uint16_t otherwise);
 
 struct ExtendedError {
   uint16_t code = 0;
@@ -35,6 +57,7 @@ inline constexpr uint8_t OpenRead = 0x00;
 inline constexpr uint8_t OpenWrite = 0x01;
 inline constexpr uint8_t OpenReadWrite = 0x02;
 inline constexpr uint8_t DenyAll = 0x10;
+inline constexpr uint8_t ReadWriteDenyAll = OpenReadWrite | DenyAll;
 
 enum class SeekFrom : uint8_t { Start = 0, Current = 1, End = 2 };
 
@@ -58,7 +81,9 @@ bool SetTimeStamp(uint16_t handle, uint16_t time, uint16_t date);               
 bool Rename(std::string_view from, std::string_view to);
 bool Delete(std::string_view name);
 // Puts from in the place of to in one step (the host's atomic rename), so that to is never
-// missing: it is the old file until the new one is wholly there. to need not exist.
+// missing: it is the old file until the new one is wholly there. to need not exist. from's
+// bytes reach the disk before the rename and the directory's new entry after it, so that a
+// power loss leaves the old file or the new one, never an empty one.
 bool Replace(std::string_view from, std::string_view to);
 
 // The host path of a bare name as lookup finds it (empty when not found).
@@ -70,6 +95,16 @@ const std::filesystem::path& CurrentDirectory();
 
 // Limits the bytes that writes may add in all, to act out a full disk (tests only).
 void SetDiskSpaceLimit(std::uintmax_t bytes);
+
+// Tests only: the calls a faulty disk or system can fail. InjectFault makes the call of
+// that kind after `skip` more of them fail with code, once (Sync: Replace's flush of a file
+// or its directory, which fails as a write fault); ResetDos forgets it.
+enum class Fault : uint8_t { Open, Create, Read, Write, Close, Seek, Commit, Replace, Sync, Delete, Count };
+void InjectFault(Fault call, uint16_t code, unsigned skip = 0);
+// Tests only: called before each of those calls with its kind (the kill test counts them to
+// end the process at a chosen one). ResetDos keeps it.
+using CallWatcher = void (*)(Fault call);
+void WatchCalls(CallWatcher watcher);
 
 // Closes every open handle (the end of the process does this).
 void CloseAll();

@@ -36,7 +36,7 @@ void Terminate(int code, std::string message) {
   throw ProcessEnd{code, std::move(message)};
 }
 
-void RunError(uint16_t code, uint16_t location_segment, uint16_t location_offset) {
+void RunError(uint16_t code, uint16_t location_segment, uint16_t location_offset, std::string message) {
   char report[64];
   std::snprintf(report, sizeof report, "ZadOdodAravid %03u at %04X:%04X.\r\n", unsigned(code),
                 unsigned(location_segment), unsigned(location_offset));
@@ -47,7 +47,7 @@ void RunError(uint16_t code, uint16_t location_segment, uint16_t location_offset
     std::fprintf(stderr, "ZadOdodAravid %03u at %04X:%04X.\n", unsigned(code),
                  unsigned(location_segment), unsigned(location_offset));
   }
-  Terminate(code);
+  Terminate(code, std::move(message));
 }
 
 bool Ending() { return ending; }

@@ -28,8 +28,10 @@ extern ExitRoutine ExitProcedure;
 
 // The platform's failure stop: writes "ZadOdodAravid NNN at SSSS:OOOO." and a line end
 // through the console (and to standard error when the display is not in text mode),
-// then Terminate(code). The location is a code of the failing service, not an address.
-[[noreturn]] void RunError(uint16_t code, uint16_t location_segment, uint16_t location_offset);
+// then Terminate(code, message). The location is a code of the failing service, not an
+// address; the message (for standard error only) may say more, such as the file's name.
+[[noreturn]] void RunError(uint16_t code, uint16_t location_segment, uint16_t location_offset,
+                           std::string message = {});
 
 // True while the process is ending: Terminate has begun. Hosts use it to stop waiting.
 bool Ending();

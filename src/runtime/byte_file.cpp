@@ -9,9 +9,7 @@
 namespace runtime {
 namespace {
 
-constexpr uint16_t ReadFault = 30;
-constexpr uint16_t SeekFault = 25;  // DOS's "seek error"
-constexpr uint16_t InvalidHandle = 6;
+using namespace pc::dos::error;
 
 void RequireOpen(const ByteFile& file, uint16_t where) {
   if (!file.open) StopWithFailure(failure::FileNotOpen, where);
@@ -19,7 +17,7 @@ void RequireOpen(const ByteFile& file, uint16_t where) {
 
 uint32_t SeekOrStop(ByteFile& file, pc::dos::SeekFrom from, int32_t offset, uint16_t where) {
   uint32_t position = 0;
-  if (!pc::dos::Seek(file.handle, from, offset, position)) StopWithFailure(DosFailureCode(SeekFault), where);
+  if (!pc::dos::Seek(file.handle, from, offset, position)) StopWithFailure(DosFailureCode(SeekError), where);
   return position;
 }
 

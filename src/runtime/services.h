@@ -1,5 +1,6 @@
-// What the runtime's own services share and nothing outside them uses: the break check of
-// the key waits and the console output, and the locations that a failure report names.
+// What the runtime's own services share: the break check of the key waits and the console
+// output, the locations that a failure report names, the failure numbers and the DOS code
+// of a failed call (which the scrambler reports too).
 #pragma once
 
 #include <cstdint>
@@ -30,9 +31,12 @@ inline constexpr uint16_t ReadBytesUpTo = 0x0303;
 inline constexpr uint16_t ReadBytesExactly = 0x0304;
 inline constexpr uint16_t ByteFileAtEnd = 0x0305;
 inline constexpr uint16_t CloseByteFile = 0x0306;
+
+inline constexpr uint16_t ReplaceFile = 0x0401;
 }  // namespace location
 
-// Failure numbers of our own, beside DOS's error codes.
+// Failure numbers of our own, beside DOS's error codes (the scrambler reports a full disk
+// with DiskFull too).
 namespace failure {
 inline constexpr uint16_t ShortRead = 100;
 inline constexpr uint16_t DiskFull = 101;

@@ -8,6 +8,7 @@
 #include "runtime/numbers.h"
 #include "runtime/services.h"
 #include "runtime/stop.h"
+#include "runtime/text_line.h"
 
 namespace runtime {
 namespace {
@@ -15,18 +16,15 @@ namespace {
 constexpr std::size_t ChunkSize = 512;
 constexpr uint8_t CarriageReturn = 13;
 constexpr uint8_t LineFeed = 10;
-constexpr uint8_t TextEnd = 26;  // Ctrl-Z: nothing after it is text
 
-// DOS's codes for a failed read and write, should a call not leave its own.
-constexpr uint16_t ReadFault = 30;
-constexpr uint16_t WriteFault = 29;
-constexpr uint16_t InvalidHandle = 6;
+using namespace pc::dos::error;
 
 void Forget(TextFile& file) {
   file.handle = 0;
   file.open = false;
   file.writing = false;
   file.atTextEnd = false;
+  file.atFileEnd = false;
   file.buffer.clear();
   file.position = 0;
   file.name.clear();
@@ -37,27 +35,33 @@ void Flush(TextFile& file, uint16_t where) {
   while (!pending.empty()) {
     std::span<const uint8_t> part = pending.first(std::min<std::size_t>(pending.size(), 0xFFFF));
     uint16_t written = 0;
-    if (!pc::dos::Write(file.handle, part, written)) StopWithFailure(DosFailureCode(WriteFault), where);
+    if (!pc::dos::Write(file.handle, part, written)) {
+      const uint16_t code = DosFailureCode(WriteFault);
+      StopWithFailure(code, where, DataFileFailure(code, file.name, "cannot be written"));
+    }
     // DOS reports a full disk as a write that took fewer bytes than it was given.
-    if (written < part.size()) StopWithFailure(failure::DiskFull, where);
+    if (written < part.size()) {
+      StopWithFailure(failure::DiskFull, where, DataFileFailure(failure::DiskFull, file.name, "cannot be written"));
+    }
     pending = pending.subspan(part.size());
   }
   file.buffer.clear();
 }
 
-// The next byte of the file without taking it; nullopt at the end of the file.
-std::optional<uint8_t> Peek(TextFile& file) {
-  if (file.position == file.buffer.size()) {
-    file.buffer.resize(ChunkSize);
-    uint16_t count = 0;
-    if (!pc::dos::Read(file.handle, file.buffer, count)) {
-      StopWithFailure(DosFailureCode(ReadFault), location::ReadTextLine);
-    }
-    file.buffer.resize(count);
-    file.position = 0;
-    if (count == 0) return std::nullopt;
+// Reads the next chunk behind what is left of the buffer (at most a carriage return whose
+// line feed may follow); at the end of the file, atFileEnd.
+void Refill(TextFile& file) {
+  file.buffer.erase(file.buffer.begin(), file.buffer.begin() + std::ptrdiff_t(file.position));
+  file.position = 0;
+  const std::size_t kept = file.buffer.size();
+  file.buffer.resize(kept + ChunkSize);
+  uint16_t count = 0;
+  if (!pc::dos::Read(file.handle, std::span(file.buffer).subspan(kept), count)) {
+    const uint16_t code = DosFailureCode(ReadFault);
+    StopWithFailure(code, location::ReadTextLine, DataFileFailure(code, file.name, "cannot be read"));
   }
-  return file.buffer[file.position];
+  file.buffer.resize(kept + count);
+  if (count == 0) file.atFileEnd = true;
 }
 
 // Output collects in the buffer and goes to the file a chunk at a time.
@@ -77,7 +81,8 @@ void OpenTextFile(TextFile& file, std::string_view name) {
   if (file.open) CloseTextFile(file);
   uint16_t handle = 0;
   if (!pc::dos::Open(name, pc::dos::OpenRead, handle)) {
-    StopWithFailure(DosFailureCode(ReadFault), location::OpenTextFile);
+    const uint16_t code = DosFailureCode(ReadFault);
+    StopWithFailure(code, location::OpenTextFile, DataFileFailure(code, name, "cannot be opened"));
   }
   Forget(file);
   file.handle = handle;
@@ -89,7 +94,8 @@ void CreateTextFile(TextFile& file, std::string_view name) {
   if (file.open) CloseTextFile(file);
   uint16_t handle = 0;
   if (!pc::dos::Create(name, 0, handle)) {
-    StopWithFailure(DosFailureCode(WriteFault), location::CreateTextFile);
+    const uint16_t code = DosFailureCode(WriteFault);
+    StopWithFailure(code, location::CreateTextFile, DataFileFailure(code, name, "cannot be created"));
   }
   Forget(file);
   file.handle = handle;
@@ -103,19 +109,14 @@ std::string ReadTextLine(TextFile& file, std::size_t capacity) {
   if (file.writing) StopWithFailure(failure::NotOpenForInput, location::ReadTextLine);
   std::string line;
   while (!file.atTextEnd) {
-    std::optional<uint8_t> byte = Peek(file);
-    if (!byte || *byte == TextEnd) {
-      file.atTextEnd = true;
-      break;
-    }
-    ++file.position;
-    if (*byte == LineFeed) break;
-    if (*byte == CarriageReturn) {
-      std::optional<uint8_t> next = Peek(file);
-      if (next && *next == LineFeed) ++file.position;
-      break;
-    }
-    if (line.size() < capacity) line.push_back(char(*byte));
+    const TextLineScan scan =
+        ScanTextLine(std::span<const uint8_t>(file.buffer).subspan(file.position), file.atFileEnd);
+    const auto text = file.buffer.begin() + std::ptrdiff_t(file.position);
+    line.append(text, text + std::ptrdiff_t(std::min(scan.textLength, capacity - std::min(capacity, line.size()))));
+    file.position += scan.consumed;
+    if (scan.textEnded) file.atTextEnd = true;
+    if (scan.lineEnded) break;
+    Refill(file);
   }
   return line;
 }
@@ -131,9 +132,13 @@ void WriteIntegerLine(TextFile& file, int32_t value) {
 void CloseTextFile(TextFile& file) {
   if (!file.open) StopWithFailure(failure::FileNotOpen, location::CloseTextFile);
   if (file.writing) Flush(file, location::CloseTextFile);
-  uint16_t handle = file.handle;
+  const uint16_t handle = file.handle;
+  const std::string name = file.name;
   Forget(file);
-  if (!pc::dos::Close(handle)) StopWithFailure(DosFailureCode(InvalidHandle), location::CloseTextFile);
+  if (!pc::dos::Close(handle)) {
+    const uint16_t code = DosFailureCode(InvalidHandle);
+    StopWithFailure(code, location::CloseTextFile, DataFileFailure(code, name, "cannot be closed"));
+  }
 }
 
 }  // namespace runtime

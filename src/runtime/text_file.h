@@ -1,7 +1,6 @@
-// Text files: lines that end in CR LF. On reading, a line ends at a carriage return (a line
-// feed right after it is skipped too), at a lone line feed, at byte 26 (which ends the
-// readable text) or at the end of the file. Every failure stops the program with the
-// failure report and the DOS error code (100 for a short read, 101 for a full disk).
+// Text files, for the scene list and the score table: lines that end in CR LF, read by the
+// rule of runtime/text_line.h. Every failure stops the program with the failure report and
+// the DOS error code (100 for a short read, 101 for a full disk).
 #pragma once
 
 #include <cstdint>
@@ -18,6 +17,7 @@ struct TextFile {
   bool open = false;
   bool writing = false;
   bool atTextEnd = false;       // byte 26 or the end of the file was reached
+  bool atFileEnd = false;       // a read found no more bytes
   std::vector<uint8_t> buffer;  // read-ahead or pending output
   std::size_t position = 0;     // next byte of buffer to read
   std::string name;

@@ -2,8 +2,9 @@
 
 #include <string_view>
 
-#include "pc/dos.h"
+#include "files/data_file_names.h"
 #include "pc/process.h"
+#include "runtime/file_steps.h"
 #include "runtime/keyboard.h"
 #include "runtime/numbers.h"
 #include "runtime/stop.h"
@@ -18,14 +19,9 @@ std::array<HighScoreEntry, HighScoreCount> HighScoreTable;
 
 namespace {
 
-constexpr std::string_view ScoreFileName = "SCORES.DAT";
-// Where the new table is written before it takes the old one's place.
-constexpr std::string_view NewScoreFileName = "SCORES.NEW";
+using files::ScoreFileName;
 
 constexpr uint8_t TableColour = 14;
-constexpr uint16_t AccessDenied = 5;
-// The failure report's location for putting the new table in place.
-constexpr uint16_t ReplaceLocation = 0x0401;
 
 // The low 16 bits of the number, read as signed; 0 for a line that is not a number.
 int16_t ScoreOf(const ShortText<255>& scoreText) {
@@ -36,13 +32,6 @@ void ReadEntry(runtime::TextFile& file, HighScoreEntry& entry) {
   runtime::ReadTextLine(file, entry.name);
   runtime::ReadTextLine(file, entry.scoreText);
   runtime::ReadTextLine(file, entry.sceneName);
-}
-
-// A failed call always leaves its code; should it leave 0, the stop must still not look
-// like a success.
-[[noreturn]] void StopOnDosFailure() {
-  const uint16_t code = pc::dos::GetExtendedError().code;
-  runtime::StopWithFailure(code != 0 ? code : AccessDenied, ReplaceLocation);
 }
 
 }  // namespace
@@ -86,11 +75,11 @@ void SaveHighScores() {
     }
     runtime::CloseTextFile(file);
     // In one step: SCORES.DAT is the old table until the new one is wholly there.
-    if (!pc::dos::Replace(NewScoreFileName, ScoreFileName)) StopOnDosFailure();
+    runtime::ReplaceFile(NewScoreFileName, ScoreFileName);
   } catch (const pc::ProcessEnd&) {
     // The stop has run its exit chain and closed the files; a half-written new table is
     // not left behind beside the old one.
-    pc::dos::Delete(NewScoreFileName);
+    runtime::DeleteFile(NewScoreFileName);
     throw;
   }
 }

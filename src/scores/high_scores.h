@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "runtime/short_text.h"
 
@@ -17,6 +18,8 @@ struct HighScoreEntry {
 };
 
 inline constexpr int HighScoreCount = 18;
+// Where the new table is written before it takes the old one's place.
+inline constexpr std::string_view NewScoreFileName = "SCORES.NEW";
 
 extern std::array<HighScoreEntry, HighScoreCount> HighScoreTable;  // entries 1 to 18 at 0 to 17
 

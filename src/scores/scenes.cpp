@@ -1,5 +1,6 @@
 #include "scores/scenes.h"
 
+#include "files/data_file_names.h"
 #include "runtime/keyboard.h"
 #include "runtime/text_file.h"
 #include "video/frame_buffer.h"
@@ -36,7 +37,7 @@ void DrawCursor(uint16_t x, uint16_t y, uint8_t colour) {
 
 void ReadSceneList() {
   runtime::TextFile file;
-  runtime::OpenTextFile(file, "SCENES.DAT");
+  runtime::OpenTextFile(file, files::SceneListFileName);
   for (SceneEntry& scene : SceneList) {
     runtime::ReadTextLine(file, scene.displayName);
     runtime::ReadTextLine(file, scene.pictureFile);

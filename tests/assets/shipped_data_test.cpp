@@ -50,9 +50,7 @@ std::vector<Scene> ShippedScenes() {
 }
 
 std::string Unscrambled(std::string bytes) {
-  const std::string_view key = files::ScrambleKey();
-  for (std::size_t i = 0; i < bytes.size(); ++i)
-    bytes[i] = char(uint8_t(bytes[i]) ^ (i == 0 ? uint8_t(key.size()) : uint8_t(key[(i - 1) % key.size()])));
+  files::ToggleBytes(bytes, files::ScrambleKey());
   return bytes;
 }
 

@@ -11,14 +11,9 @@ namespace {
 
 constexpr std::string_view Key = "k3ywyrm0bit";  // 11 characters, as the game's
 
-// The bytes XORed with the stream L, c1, ..., cL, c1, ...
-std::string Toggled(const std::string& bytes, std::string_view key) {
-  std::string out = bytes;
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    const uint8_t with = i == 0 ? uint8_t(key.size()) : uint8_t(key[(i - 1) % key.size()]);
-    out[i] = char(uint8_t(out[i]) ^ with);
-  }
-  return out;
+std::string Toggled(std::string bytes, std::string_view key) {
+  files::ToggleBytes(bytes, key);
+  return bytes;
 }
 
 std::string Noise(std::size_t size) {
@@ -29,6 +24,19 @@ std::string Noise(std::size_t size) {
     byte = char(state >> 24);
   }
   return bytes;
+}
+
+TEST(KeyStream, IsTheLengthThenTheKeyRoundAndRoundFromAnyPosition) {
+  std::string zeros(8, '\0');
+  files::ToggleBytes(zeros, "abc");
+  EXPECT_EQ(zeros, std::string("\x03" "abcabca"));
+  // A block that starts part-way through a file goes on with the stream there.
+  std::string block(4, '\0');
+  files::ToggleBytes(block, "abc", 5);
+  EXPECT_EQ(block, "bcab");
+  std::string untouched = "same";
+  files::ToggleBytes(untouched, "");
+  EXPECT_EQ(untouched, "same");
 }
 
 using Scrambler = FilesTest;
@@ -98,6 +106,38 @@ TEST_F(Scrambler, FailuresLeaveTheOriginalAsItWas) {
     EXPECT_EQ(dir.Read("WYRMBIT.DAT"), plain);
     EXPECT_EQ(Entries(), std::vector<std::string>{"WYRMBIT.DAT"});
   }
+}
+
+TEST_F(Scrambler, AFailureSaysWhyAndLeavesNoWorkFile) {
+  const std::string plain = Noise(5000);
+  struct Case {
+    const char* name;
+    void (*arrange)();
+    uint16_t code;
+  };
+  const Case cases[] = {
+      {"a full disk", [] { pc::dos::SetDiskSpaceLimit(3000); }, 101},
+      {"a read fault in the second block", [] { pc::dos::InjectFault(pc::dos::Fault::Read, 30, 1); }, 30},
+      {"a write fault", [] { pc::dos::InjectFault(pc::dos::Fault::Write, 29); }, 29},
+      {"a failed close of the work file", [] { pc::dos::InjectFault(pc::dos::Fault::Close, 29, 1); }, 29},
+      {"a failed rename", [] { pc::dos::InjectFault(pc::dos::Fault::Replace, 5); }, 5},
+      {"no heap for the block", [] { pc::ResetHeap(1024); }, 203},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    pc::dos::ResetDos();
+    pc::dos::SetCurrentDirectory(dir.path());
+    pc::ResetHeap();
+    dir.Write("WYRMBIT.DAT", plain);
+    c.arrange();
+    EXPECT_FALSE(files::ScrambleFile("WYRMBIT.DAT", Key));
+    EXPECT_EQ(files::ScrambleFailure(), c.code);
+    EXPECT_EQ(dir.Read("WYRMBIT.DAT"), plain);
+    EXPECT_EQ(Entries(), std::vector<std::string>{"WYRMBIT.DAT"});
+  }
+  pc::ResetHeap();
+  EXPECT_TRUE(files::ScrambleFile("WYRMBIT.DAT", Key));
+  EXPECT_EQ(files::ScrambleFailure(), 0);
 }
 
 TEST_F(Scrambler, KeepsTheNameAsItIsOnDisk) {

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <random>
 #include <string>
 #include <vector>
 
 #include "files/scrambler.h"
 #include "game/data_files.h"
 #include "pc/dos.h"
+#include "pc/process.h"
+#include "runtime/numbers.h"
 #include "support/fresh_machine.h"
 #include "support/scratch_dir.h"
 
@@ -14,12 +19,9 @@ namespace {
 
 std::vector<uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
 
-// The file as the scrambler leaves it: XORed with the key's length, then its characters.
+// The file as the scrambler leaves it.
 std::string Toggled(std::string text) {
-  const std::string_view key = files::ScrambleKey();
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    text[i] = char(uint8_t(text[i]) ^ (i == 0 ? uint8_t(key.size()) : uint8_t(key[(i - 1) % key.size()])));
-  }
+  files::ToggleBytes(text, files::ScrambleKey());
   return text;
 }
 
@@ -62,6 +64,63 @@ TEST(DataFileForm, ScoreFilesArePlainWhenTheyReadAsTheTable) {
   for (const Case& c : cases) EXPECT_EQ(game::IsPlainScoreFile(Bytes(c.text)), c.plain) << c.text;
 }
 
+// A table as the game writes it: names of any bytes the name entry takes, any scores,
+// scene names of any bytes a scene list can hold.
+std::string RandomTable(std::mt19937& random) {
+  const auto text = [&](std::size_t longest) {
+    std::string out(std::uniform_int_distribution<std::size_t>(0, longest)(random), ' ');
+    for (char& c : out) c = char(std::uniform_int_distribution<int>(32, 255)(random));
+    return out;
+  };
+  std::string table;
+  for (int i = 0; i < 18; ++i) {
+    const auto score = int16_t(std::uniform_int_distribution<int>(-32768, 32767)(random));
+    table += text(15) + "\r\n" + runtime::IntegerToText(score) + "\r\n" + text(8) + "\r\n";
+  }
+  return table;
+}
+
+bool JudgedPlain(std::string_view bytes) {
+  return game::IsPlainDataFile("SCORES.DAT", Bytes(bytes), files::ScrambleKey());
+}
+
+TEST(DataFileForm, EveryTableAndEveryCutOfItIsJudgedByItsRightReading) {
+  // Whatever was cut off, the entries before the cut are read again as they were. Only a
+  // cut inside the first entry can read as a table either way, and then no entry is whole.
+  std::mt19937 random(20261222);
+  for (int round = 0; round < 300; ++round) {
+    const std::string table = RandomTable(random);
+    const std::string scrambled = Toggled(table);
+    const std::size_t firstEntry = [&] {
+      std::size_t at = 0;
+      for (int line = 0; line < 3; ++line) at = table.find("\r\n", at) + 2;
+      return at;
+    }();
+    for (std::size_t cut = 0; cut <= table.size(); ++cut) {
+      const std::string_view plain = std::string_view(table).substr(0, cut);
+      const std::string_view toggled = std::string_view(scrambled).substr(0, cut);
+      const bool eitherWay = game::ReadAsTable(Bytes(plain)).whole && game::ReadAsTable(Bytes(toggled)).whole;
+      if (cut < firstEntry && eitherWay) continue;
+      ASSERT_TRUE(JudgedPlain(plain)) << "cut " << cut << " of " << testing::PrintToString(table);
+      ASSERT_FALSE(JudgedPlain(toggled)) << "cut " << cut << " of " << testing::PrintToString(table);
+    }
+  }
+}
+
+TEST(DataFileForm, TablesThatOnceFooledTheTest) {
+  // A first name whose scrambled form holds line ends and a byte 26, and a table cut right
+  // after a carriage return.
+  const std::string odd = "XXXXsxw\r\n450\r\nCITY\r\n" + ScoreFile().substr(16);
+  EXPECT_FALSE(JudgedPlain(Toggled(odd)));
+  EXPECT_TRUE(JudgedPlain(odd));
+  const std::string table = ScoreFile();
+  for (std::size_t cut = table.find('\r') + 1; cut < table.size(); cut = table.find('\r', cut) + 1) {
+    EXPECT_FALSE(JudgedPlain(Toggled(table.substr(0, cut)))) << cut;
+    EXPECT_TRUE(JudgedPlain(table.substr(0, cut))) << cut;
+    if (table.find('\r', cut) == std::string::npos) break;
+  }
+}
+
 class DataFiles : public FreshMachine {
  protected:
   void SetUp() override {
@@ -96,6 +155,95 @@ TEST_F(DataFiles, StartUpUnscramblesOnlyWhatIsScrambled) {
   EXPECT_EQ(dir.Read("QT.DAT"), Toggled(picture));
   EXPECT_EQ(dir.Read("SCORES.DAT"), Toggled(table));
   EXPECT_FALSE(dir.Exists("GONE.DAT"));
+}
+
+}  // namespace
+}  // namespace game_test
+
+namespace game_test {
+namespace {
+
+struct Fault {
+  const char* what;
+  void (*arrange)();
+  uint16_t code;
+};
+
+// Faults of the disk and the system, each acted out through the DOS layer's seam.
+const Fault StepFaults[] = {
+    {"a refused open", [] { pc::dos::InjectFault(pc::dos::Fault::Open, 5); }, 5},
+    {"a read fault", [] { pc::dos::InjectFault(pc::dos::Fault::Read, 30); }, 30},
+    {"no room for the work file", [] { pc::dos::SetDiskSpaceLimit(100); }, 101},
+    {"a work file that cannot be made", [] { pc::dos::InjectFault(pc::dos::Fault::Create, 5); }, 5},
+    {"a failed close of the work file", [] { pc::dos::InjectFault(pc::dos::Fault::Close, 29, 2); }, 29},
+    {"a failed rename", [] { pc::dos::InjectFault(pc::dos::Fault::Replace, 5); }, 5},
+    {"a read-only file", [] { pc::dos::SetAttributes("SCORES.DAT", 0x01); }, 5},
+};
+
+class DataFileFaults : public DataFiles {
+ protected:
+  void Fresh() {
+    StartAfresh();
+    pc::dos::SetCurrentDirectory(dir.path());
+    std::filesystem::permissions(dir.path() / "SCORES.DAT", std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
+  }
+  std::vector<std::string> Entries() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+      names.push_back(entry.path().filename().string());
+    }
+    return names;
+  }
+};
+
+TEST_F(DataFileFaults, AStartThatCannotUnscrambleStopsWithTheCodeAndTouchesNothing) {
+  const std::string scrambled = Toggled(ScoreFile());
+  for (const Fault& fault : StepFaults) {
+    SCOPED_TRACE(fault.what);
+    dir.Write("SCORES.DAT", scrambled);
+    Fresh();
+    fault.arrange();
+    try {
+      game::UnscrambleIfScrambled("SCORES.DAT", files::ScrambleKey());
+      ADD_FAILURE() << "the start went on";
+    } catch (const pc::ProcessEnd& end) {
+      EXPECT_EQ(end.code, fault.code);
+      EXPECT_NE(end.message.find((dir.path() / "SCORES.DAT").string()), std::string::npos) << end.message;
+    }
+    EXPECT_EQ(dir.Read("SCORES.DAT"), scrambled);
+    EXPECT_EQ(Entries(), std::vector<std::string>{"SCORES.DAT"});
+  }
+}
+
+TEST_F(DataFileFaults, AQuitThatCannotScrambleSaysWhyAndLeavesTheFilePlain) {
+  const std::string table = ScoreFile();
+  for (const Fault& fault : StepFaults) {
+    SCOPED_TRACE(fault.what);
+    dir.Write("SCORES.DAT", table);
+    Fresh();
+    fault.arrange();
+    EXPECT_EQ(game::ScrambleIfPlain("SCORES.DAT", files::ScrambleKey()), fault.code);
+    EXPECT_EQ(dir.Read("SCORES.DAT"), table);
+    EXPECT_EQ(Entries(), std::vector<std::string>{"SCORES.DAT"});
+  }
+}
+
+TEST_F(DataFileFaults, DataFilesThatAreNotFilesAreRefusedAtOnce) {
+  ASSERT_EQ(::mkfifo((dir.path() / "SCORES.DAT").c_str(), 0644), 0);
+  std::filesystem::create_symlink("/dev/zero", dir.path() / "QT.DAT");
+  for (const char* name : {"SCORES.DAT", "QT.DAT"}) {
+    SCOPED_TRACE(name);
+    Fresh();
+    try {
+      game::UnscrambleIfScrambled(name, files::ScrambleKey());
+      ADD_FAILURE() << "the start went on";
+    } catch (const pc::ProcessEnd& end) {
+      EXPECT_EQ(end.code, 5);
+      EXPECT_NE(end.message.find(name), std::string::npos) << end.message;
+    }
+  }
+  EXPECT_TRUE(std::filesystem::is_fifo(dir.path() / "SCORES.DAT"));
 }
 
 }  // namespace

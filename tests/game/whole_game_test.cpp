@@ -23,10 +23,7 @@ namespace fs = std::filesystem;
 constexpr std::string_view DataFiles[] = {"WYRMBIT.DAT", "MMENU.DAT", "QT.DAT", "SCORES.DAT"};
 
 std::string Scrambled(std::string text) {
-  const std::string_view key = files::ScrambleKey();
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    text[i] = char(uint8_t(text[i]) ^ (i == 0 ? uint8_t(key.size()) : uint8_t(key[(i - 1) % key.size()])));
-  }
+  files::ToggleBytes(text, files::ScrambleKey());
   return text;
 }
 

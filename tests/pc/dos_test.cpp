@@ -302,6 +302,16 @@ TEST_F(DosTest, ReplacePutsANewFileOverTheOldInOneStep) {
   EXPECT_EQ(ErrorCode(), 2);
 }
 
+TEST_F(DosTest, AReplaceWhoseNewFileCannotReachTheDiskLeavesTheOldOne) {
+  dir.Write("SCORES.DAT", "old table");
+  dir.Write("SCORES.NEW", "new table");
+  InjectFault(Fault::Sync, error::WriteFault);
+  EXPECT_FALSE(Replace("SCORES.NEW", "SCORES.DAT"));
+  EXPECT_EQ(ErrorCode(), 29);
+  EXPECT_EQ(Contents("SCORES.DAT"), "old table");
+  EXPECT_EQ(Contents("SCORES.NEW"), "new table");
+}
+
 TEST_F(DosTest, AttributesAndTimeStamps) {
   dir.Write("A.DAT", "a");
   uint16_t attributes = 0;

@@ -31,10 +31,7 @@ namespace recording_test {
 namespace fs = std::filesystem;
 
 inline std::string Scrambled(std::string text) {
-  const std::string_view key = files::ScrambleKey();
-  for (size_t i = 0; i < text.size(); ++i) {
-    text[i] = char(uint8_t(text[i]) ^ (i == 0 ? uint8_t(key.size()) : uint8_t(key[(i - 1) % key.size()])));
-  }
+  files::ToggleBytes(text, files::ScrambleKey());
   return text;
 }
 

@@ -1,5 +1,8 @@
+#include <filesystem>
 #include <string>
 
+#include "pc/dos.h"
+#include "pc/process.h"
 #include "scores/high_scores.h"
 #include "scores_fixture.h"
 
@@ -81,6 +84,43 @@ TEST_F(ScoresTest, AFullDiskKeepsThePreviousTable) {
   EXPECT_EQ(ExitCode(scores::SaveHighScores), 101);
   EXPECT_EQ(dir.Read("SCORES.DAT"), previous);
   EXPECT_FALSE(dir.Exists("SCORES.NEW"));
+}
+
+TEST_F(ScoresTest, ASaveThatCannotReplaceTheTableNamesItAndKeepsThePreviousOne) {
+  const std::string previous = Lines({"ANNA", "500", "CITY"});
+  std::error_code ignored;
+  struct Case {
+    const char* what;
+    void (*arrange)();
+    int code;
+  };
+  const Case cases[] = {
+      {"a read-only table", [] { pc::dos::SetAttributes("SCORES.DAT", 0x01); }, 5},
+      {"a failed rename", [] { pc::dos::InjectFault(pc::dos::Fault::Replace, 5); }, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    pc::ResetProcess();
+    std::filesystem::permissions(dir.path() / "SCORES.DAT", std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add, ignored);
+    dir.Write("SCORES.DAT", previous);
+    scores::LoadHighScores();
+    HighScoreTable[0].name.Assign("A NEW NAME");
+    c.arrange();
+    std::string message;
+    EXPECT_EQ(ExitCode([&] {
+                try {
+                  scores::SaveHighScores();
+                } catch (const pc::ProcessEnd& end) {
+                  message = end.message;
+                  throw;
+                }
+              }),
+              c.code);
+    EXPECT_NE(message.find("SCORES.DAT"), std::string::npos) << message;
+    EXPECT_EQ(dir.Read("SCORES.DAT"), previous);
+    EXPECT_FALSE(dir.Exists("SCORES.NEW"));
+  }
 }
 
 TEST_F(ScoresTest, TheTableShowsEachEntryInItsRowAndGoesBackToTheMenu) {

@@ -1,0 +1,34 @@
+// One game at a time in a data directory: the program takes this lock right after it has
+// found the directory and holds it until the process ends. It is an advisory lock (flock)
+// on the open directory itself, so it leaves no file behind, and a game that was killed
+// holds it no longer.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace app {
+
+// Exit code of a start that finds another game playing in its data directory.
+inline constexpr int ExitDataInUse = 75;
+
+class DataLock {
+ public:
+  DataLock() = default;
+  DataLock(DataLock&& other) noexcept;
+  DataLock& operator=(DataLock&& other) noexcept;
+  DataLock(const DataLock&) = delete;
+  DataLock& operator=(const DataLock&) = delete;
+  ~DataLock();
+
+  enum class Outcome { Taken, InUse, Failed };
+  // Takes the lock of directory, or says why not (a one-line reason in error).
+  Outcome Take(const std::filesystem::path& directory, std::string& error);
+  bool Held() const { return fd_ >= 0; }
+
+ private:
+  void Release();
+  int fd_ = -1;
+};
+
+}  // namespace app
