@@ -12,7 +12,8 @@
 #   host/script host/pacer host/render
 #                                  shared by the hosts: pc, the door, image and each other
 #   image                          nothing of ours
-# A folder of src/ that is in none of these fails too, so that a new library gets a place.
+# Only the window host (host/sdl) includes SDL. A folder of src/ that is in none of these
+# fails too, so that a new library gets a place.
 #
 # Usage: check_includes.sh SRC
 set -euo pipefail
@@ -82,6 +83,10 @@ while IFS= read -r -d '' file; do
         failures=$((failures + 1)) ;;
     esac
   done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
+  if [ "$layer" != host/sdl ] && grep -qE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]SDL' "$file"; then
+    echo "src/$path: includes SDL: only the window host (host/sdl) may" >&2
+    failures=$((failures + 1))
+  fi
 done < <(find "$src" -type f \( -name '*.cpp' -o -name '*.h' \) -print0 | sort -z)
 
 if [ "$failures" -gt 0 ]; then

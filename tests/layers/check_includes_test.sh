@@ -44,7 +44,8 @@ expect_refusal() {
 base=(app/main.cpp:host/sdl/window_host.h game/spine.cpp:scores/scenes.h scores/scenes.cpp:play/worm.h
       play/worm.cpp:video/frame_buffer.h video/pcx.cpp:files/dos_file.h files/dos_file.cpp:runtime/stop.h
       runtime/stop.cpp:pc/process.h pc/clock.cpp:host/host.h host/host.cpp:pc/clock.h
-      host/sdl/window_host.cpp:host/render/palette.h host/headless/headless_host.cpp:host/script/feed.h
+      host/sdl/window_host.cpp:host/render/palette.h host/sdl/window_draw.cpp:SDL.h
+      host/headless/headless_host.cpp:host/script/feed.h
       host/script/feed.cpp:pc/keyboard.h host/render/png.cpp:image/png_file.h image/png_file.cpp:image/png_file.h)
 tree "$work/good" "${base[@]}"
 expect_pass "a tree that keeps to the layering" "$work/good"
@@ -61,6 +62,7 @@ cases=(
   "a shared host library includes a host|host/render/picture.cpp:host/sdl/window.h|src/host/render/picture.cpp"
   "image includes pc|image/png_file.cpp:pc/display.h|src/image/png_file.cpp"
   "a folder with no place in the layering|sound/mixer.cpp:pc/clock.h|src/sound/mixer.cpp"
+  "the game includes SDL|video/pcx.cpp:SDL.h|src/video/pcx.cpp: includes SDL"
 )
 for c in "${cases[@]}"; do
   IFS='|' read -r what planted named <<<"$c"
