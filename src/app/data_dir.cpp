@@ -11,13 +11,17 @@
 #include <cstdlib>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "files/data_file_names.h"
 #include "files/scrambler.h"
 #include "game/main_menu.h"
 #include "pc/dos.h"
+#include "runtime/services.h"
+#include "runtime/stop.h"
 #include "scores/high_scores.h"
+#include "video/pcx.h"
 
 namespace app {
 
@@ -41,6 +45,8 @@ fs::path ExecutableDirectory() {
 constexpr std::string_view CopySuffix = ".wyrmbit-copy-";
 
 int CodeOf(const std::error_code& error) {
+  // No room for a copy ends as the game's own writes end on a full disk.
+  if (error.value() == ENOSPC || error.value() == EDQUOT) return runtime::failure::DiskFull;
   return pc::dos::CodeOfHostError(error.value(), pc::dos::error::ReadFault);
 }
 
@@ -87,6 +93,13 @@ std::string PlayerDirectory(fs::path& dir) {
   return "neither XDG_DATA_HOME nor HOME is set: give a data directory with --data DIR";
 }
 
+struct OwnedFd {
+  int fd = -1;
+  ~OwnedFd() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
 // Gives from the name to only while no file has it: a hard link fails when to exists. A
 // file system without hard links gets a rename after a look (under the lock, no other game
 // can make the file meanwhile).
@@ -108,7 +121,7 @@ FillResult CopyMissing(const fs::path& from, const fs::path& to) {
   fs::path temporary = to;
   temporary += std::string(CopySuffix) + std::to_string(::getpid());
   std::error_code error;
-  fs::copy_file(from, temporary, fs::copy_options::overwrite_existing, error);
+  CopyFileBytes(from, temporary, error);
   if (!error && !SyncToDisk(temporary)) error = std::error_code(errno, std::generic_category());
   if (!error && !TakeFreeName(temporary, to)) error = std::error_code(errno, std::generic_category());
   std::error_code ignored;
@@ -138,7 +151,7 @@ DataDirectory Claim(fs::path path) {
   switch (processLock.Take(data.path, error)) {
     case DataLock::Outcome::Taken: break;
     case DataLock::Outcome::InUse: return Refused(data.path, {error, ExitDataInUse});
-    case DataLock::Outcome::Failed: return Refused(data.path, {error, pc::dos::error::AccessDenied});
+    case DataLock::Outcome::Failed: return Refused(data.path, {error, processLock.FailureCode()});
   }
   if (FillResult left = RemoveLeftovers(data.path); !left.error.empty()) return Refused(data.path, std::move(left));
   return data;
@@ -154,6 +167,35 @@ bool ListDirectory(const fs::path& directory, std::vector<std::string>& names, s
     names.push_back(it->path().filename().string());
   }
   return !error;
+}
+
+bool CopyFileBytes(const fs::path& from, const fs::path& to, std::error_code& error) {
+  const auto failed = [&] {
+    error = std::error_code(errno, std::generic_category());
+    return false;
+  };
+  const OwnedFd in{::open(from.c_str(), O_RDONLY | O_CLOEXEC)};
+  struct stat info {};
+  if (in.fd < 0 || ::fstat(in.fd, &info) != 0) return failed();
+  // A new file, never one that an earlier run left under the name (nor what it links to).
+  if (::unlink(to.c_str()) != 0 && errno != ENOENT) return failed();
+  OwnedFd out{::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, info.st_mode & 0777)};
+  if (out.fd < 0) return failed();
+  std::array<char, 65536> buffer{};
+  for (;;) {
+    const ssize_t got = ::read(in.fd, buffer.data(), buffer.size());
+    if (got == 0) break;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return failed();
+    }
+    for (ssize_t done = 0; done < got;) {
+      const ssize_t put = ::write(out.fd, buffer.data() + done, std::size_t(got - done));
+      if (put < 0 && errno != EINTR) return failed();
+      if (put > 0) done += put;
+    }
+  }
+  return ::close(std::exchange(out.fd, -1)) == 0 || failed();
 }
 
 bool SyncToDisk(const fs::path& file) {
@@ -205,6 +247,19 @@ FillResult RemoveLeftovers(const fs::path& directory, const DirectoryLister& lis
     if (error) return Failure("cannot remove the leftover " + (directory / name).string(), error);
   }
   return {};
+}
+
+std::string UnloadedPictureReport() {
+  if (video::PcxError != 1) return {};
+  // The game says only "File error!"; opening the picture again tells why it failed.
+  const std::string name(video::PcxFileName.View());
+  uint16_t handle = 0;
+  if (!pc::dos::Open(name, pc::dos::OpenRead, handle)) {
+    return runtime::DataFileFailure(pc::dos::GetExtendedError().code, name, "the picture cannot be loaded");
+  }
+  pc::dos::Close(handle);
+  return "wyrmbit: " + (pc::dos::CurrentDirectory() / name).string() +
+         ": the picture cannot be loaded: the game cannot read it as a PCX picture";
 }
 
 DataDirectory PrepareDataDirectory(const std::optional<std::filesystem::path>& requested) {

@@ -43,6 +43,17 @@ FillResult FillPlayerDirectory(const std::filesystem::path& shipped, const std::
 // work files, the score table's new file and the fill's half copies.
 FillResult RemoveLeftovers(const std::filesystem::path& directory, const DirectoryLister& list = ListDirectory);
 
+// After the game's "File error!" (a picture it could not load, and exit 0): the line that
+// names the picture in the data directory and, when it cannot be opened, the DOS code;
+// empty after any other end. main prints it once the game has ended.
+std::string UnloadedPictureReport();
+
+// Copies from to a new file to (what was under the name is removed first), with from's
+// permission bits; the first fill and the replay's scratch copy use it. Unlike
+// std::filesystem's copy, which may report a copy cut short by a full disk as an I/O error,
+// it fails with the disk's own error.
+bool CopyFileBytes(const std::filesystem::path& from, const std::filesystem::path& to, std::error_code& error);
+
 // Flushes a file to the disk and then its directory's entry for it; false on failure.
 bool SyncToDisk(const std::filesystem::path& file);
 

@@ -6,7 +6,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 #include <utility>
+
+#include "pc/dos.h"
 
 namespace app {
 
@@ -27,12 +30,18 @@ void DataLock::Release() {
   fd_ = -1;
 }
 
+DataLock::Outcome DataLock::Fail(const std::string& what, int cause, std::string& error) {
+  failure_code_ = pc::dos::CodeOfHostError(cause, pc::dos::error::AccessDenied);
+  error = what + ": " + std::strerror(cause) + " (DOS error " + std::to_string(failure_code_) + ")";
+  return Outcome::Failed;
+}
+
 DataLock::Outcome DataLock::Take(const std::filesystem::path& directory, std::string& error) {
   Release();
   const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) {
-    error = directory.string() + ": cannot be opened to lock it: " + std::strerror(errno);
-    return Outcome::Failed;
+    const int cause = errno;
+    return Fail(directory.string() + ": cannot be opened to lock it", cause, error);
   }
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const int cause = errno;
@@ -41,8 +50,7 @@ DataLock::Outcome DataLock::Take(const std::filesystem::path& directory, std::st
       error = directory.string() + ": another game plays in this data directory; one at a time keeps every score";
       return Outcome::InUse;
     }
-    error = directory.string() + ": cannot be locked: " + std::strerror(cause);
-    return Outcome::Failed;
+    return Fail(directory.string() + ": cannot be locked", cause, error);
   }
   fd_ = fd;
   return Outcome::Taken;

@@ -25,10 +25,14 @@ class DataLock {
   // Takes the lock of directory, or says why not (a one-line reason in error).
   Outcome Take(const std::filesystem::path& directory, std::string& error);
   bool Held() const { return fd_ >= 0; }
+  // After Failed: the DOS code of the cause (5 access denied, 4 too many open files, ...).
+  int FailureCode() const { return failure_code_; }
 
  private:
   void Release();
+  Outcome Fail(const std::string& what, int cause, std::string& error);
   int fd_ = -1;
+  int failure_code_ = 0;
 };
 
 }  // namespace app

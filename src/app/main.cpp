@@ -296,6 +296,7 @@ Ending PlayGame() {
     ending.message = std::string("wyrmbit: internal error: ") + failure.what();
     pc::dos::CloseAll();
   }
+  if (ending.exit_code == 0 && ending.message.empty()) ending.message = app::UnloadedPictureReport();
   ending.real_ms =
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
   return ending;

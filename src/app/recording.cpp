@@ -439,6 +439,7 @@ ReplayDirectory::ReplayDirectory(const fs::path& data, const Header& header, std
   // Every step with its error code: a directory that cannot be read is the replay's
   // refusal, not an internal error.
   std::error_code failure;
+  fs::path failing = data;
   fs::directory_iterator it(data, failure);
   for (fs::directory_iterator end; !failure && it != end; it.increment(failure)) {
     const fs::path from = it->path();
@@ -446,11 +447,12 @@ ReplayDirectory::ReplayDirectory(const fs::path& data, const Header& header, std
     if (failure) break;
     const std::string name = from.filename().string();
     if (!regular || Upper(name) == files::ScoreFileName) continue;
-    fs::copy_file(from, path_ / name, failure);
-    if (failure) break;
+    failing = from;
+    if (!CopyFileBytes(from, path_ / name, failure)) break;
+    failing = data;
   }
   if (failure) {
-    error = "cannot copy " + data.string() + " for the replay: " + failure.message();
+    error = "cannot copy " + failing.string() + " for the replay: " + failure.message();
     return;
   }
   if (header.scores) {

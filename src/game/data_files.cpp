@@ -130,10 +130,7 @@ TableReading ReadAsTable(std::span<const uint8_t> bytes) {
         reading.lines = line + (text.empty() ? 0 : 1);
         return reading;
       }
-      if (byte == CarriageReturn) {
-        if (i + 1 < bytes.size() && bytes[i + 1] != LineFeed) return broken(i);
-        if (i + 1 < bytes.size()) ++i;
-      }
+      if (byte == CarriageReturn && i + 1 < bytes.size() && bytes[i + 1] == LineFeed) ++i;
       ++reading.lineEnds;
       ++line;
       lineStart = i + 1;

@@ -17,9 +17,9 @@ namespace game {
 // A plain picture starts with the byte 10 and a version of 5 or more.
 bool IsPlainPicture(std::span<const uint8_t> bytes);
 
-// How much of a file reads as a score table, from its start: lines that end in CR LF or LF
-// (a file cut after a CR still counts), no control bytes but tabs, each score line present
-// a number or blanks; a byte 26 ends the text.
+// How much of a file reads as a score table, from its start: lines that end in CR LF, LF or
+// a lone CR (the game reads all three, so a table saved by any editor counts), no control
+// bytes but tabs, each score line present a number or blanks; a byte 26 ends the text.
 struct TableReading {
   std::size_t wellFormedBytes = 0;  // the bytes before the first that breaks the form
   std::size_t lineEnds = 0;         // line ends among them

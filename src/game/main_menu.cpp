@@ -1,5 +1,8 @@
 #include "game/main_menu.h"
 
+#include <string>
+#include <utility>
+
 #include "files/scrambler.h"
 #include "game/data_files.h"
 #include "play/play_state.h"
@@ -18,19 +21,19 @@ namespace {
 [[noreturn]] void Quit() {
   video::SetVideoMode(video::TextMode);
   // A file that cannot be scrambled stays plain and whole (the next start takes it as it
-  // is); the end says which, with its DOS code, rather than 0.
+  // is); the end names each such file, and ends with the first one's DOS code rather than 0.
   uint16_t failure = 0;
-  std::string_view failedFile;
+  std::string report;
   for (std::string_view file : ScrambledFiles) {
     const uint16_t code = ScrambleIfPlain(file, files::ScrambleKey());
-    if (code != 0 && failure == 0) {
-      failure = code;
-      failedFile = file;
-    }
+    if (code == 0) continue;
+    if (failure == 0) failure = code;
+    if (!report.empty()) report += '\n';
+    report += runtime::DataFileFailure(code, file, "cannot be scrambled, so it stays plain and whole");
   }
   runtime::WriteConsoleLine("CODED BY: KaLo");
   runtime::WriteConsoleLine("GRAPHICS: KaLo");
-  if (failure != 0) runtime::StopForDataFile(failure, failedFile, "cannot be scrambled, so it stays plain and whole");
+  if (failure != 0) runtime::StopWithReport(failure, std::move(report));
   runtime::StopProgram(0);
 }
 

@@ -70,26 +70,26 @@ struct Reader {
   ~Reader() { png_destroy_read_struct(&png, info ? &info : nullptr, nullptr); }
 };
 
-}  // namespace
-
-std::string WriteRgbPng(const std::filesystem::path& path, const RgbImage& image) {
-  if (image.rgb.size() != size_t(image.width) * size_t(image.height) * 3) {
+// Red, green, blue (and alpha) bytes a pixel, rows from the top.
+std::string WriteTrueColourPng(const std::filesystem::path& path, int width, int height, int channels,
+                               int colour_type, const std::vector<uint8_t>& pixels) {
+  if (pixels.size() != size_t(width) * size_t(height) * size_t(channels)) {
     return Describe(path, "the pixels do not match the image's size");
   }
-  return WritePng(path, image.width, image.height, 3, image.rgb.data(), [&](png_structp png, png_infop info) {
-    png_set_IHDR(png, info, png_uint_32(image.width), png_uint_32(image.height), 8, PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  return WritePng(path, width, height, channels, pixels.data(), [&](png_structp png, png_infop info) {
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, colour_type, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   });
 }
 
+}  // namespace
+
+std::string WriteRgbPng(const std::filesystem::path& path, const RgbImage& image) {
+  return WriteTrueColourPng(path, image.width, image.height, 3, PNG_COLOR_TYPE_RGB, image.rgb);
+}
+
 std::string WriteRgbaPng(const std::filesystem::path& path, const RgbaImage& image) {
-  if (image.rgba.size() != size_t(image.width) * size_t(image.height) * 4) {
-    return Describe(path, "the pixels do not match the image's size");
-  }
-  return WritePng(path, image.width, image.height, 4, image.rgba.data(), [&](png_structp png, png_infop info) {
-    png_set_IHDR(png, info, png_uint_32(image.width), png_uint_32(image.height), 8, PNG_COLOR_TYPE_RGBA,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  });
+  return WriteTrueColourPng(path, image.width, image.height, 4, PNG_COLOR_TYPE_RGBA, image.rgba);
 }
 
 std::string WriteIndexedPng(const std::filesystem::path& path, const IndexedImage& image) {

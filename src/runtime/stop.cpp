@@ -44,6 +44,8 @@ void StopForDataFile(uint16_t code, std::string_view fileName, std::string_view 
   pc::Terminate(code, DataFileFailure(code, fileName, step));
 }
 
+void StopWithReport(uint16_t code, std::string report) { pc::Terminate(code, std::move(report)); }
+
 uint16_t DosFailureCode(uint16_t fallback) {
   const uint16_t code = pc::dos::GetExtendedError().code;
   return code != 0 ? code : fallback;

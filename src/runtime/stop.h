@@ -22,6 +22,10 @@ namespace runtime {
 // full disk, 5 a file or directory that may not be written).
 [[noreturn]] void StopForDataFile(uint16_t code, std::string_view fileName, std::string_view step);
 
+// Ends with code and report (lines of DataFileFailure) on standard error, for a step that
+// failed on more than one data file.
+[[noreturn]] void StopWithReport(uint16_t code, std::string report);
+
 // The line StopForDataFile prints, without stopping:
 // "wyrmbit: DIR/NAME: STEP: REASON (DOS error N)".
 std::string DataFileFailure(uint16_t code, std::string_view fileName, std::string_view step);

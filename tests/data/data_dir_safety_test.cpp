@@ -1,10 +1,16 @@
 // The data directory as the program prepares it: the first-start fill that adds only what
 // is surely missing, the leftovers of killed runs, the lock that lets one game play at a
-// time; and the recording's long waits.
+// time; the line that names a picture the game could not load; and the recording's long
+// waits.
 #include <gtest/gtest.h>
+
+#include <sys/mount.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -75,6 +81,31 @@ TEST_F(DataDirectory, AFillThatCannotListADirectoryStopsAndCopiesNothing) {
   }
 }
 
+// A real full disk needs a file system of its own: a small tmpfs, where the test may mount.
+TEST_F(DataDirectory, OnAFullDiskTheFillAndTheReplayCopySayWhichFileAndThatTheDiskIsFull) {
+  const fs::path small = root.path() / "small";
+  fs::create_directories(small);
+  if (::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=16k") != 0) GTEST_SKIP() << "cannot mount a tmpfs here";
+  root.Write("shipped/CITY.PCX", std::string(64 * 1024, 'p'));
+  const app::FillResult filled = app::FillPlayerDirectory(shipped(), small);
+  EXPECT_EQ(filled.failure_code, 101) << filled.error;
+  EXPECT_NE(filled.error.find((small / "CITY.PCX").string()), std::string::npos) << filled.error;
+  EXPECT_EQ(fs::exists(small / "CITY.PCX"), false);
+  for (const std::string& name : Names(small)) EXPECT_EQ(name.find("wyrmbit-copy"), std::string::npos) << name;
+
+  const char* const temporary = std::getenv("TMPDIR");
+  const std::string kept = temporary != nullptr ? temporary : "";
+  ::setenv("TMPDIR", small.c_str(), 1);
+  std::string error;
+  { const app::recording::ReplayDirectory scratch(shipped(), app::recording::Header{}, error); }
+  if (temporary != nullptr) ::setenv("TMPDIR", kept.c_str(), 1);
+  else ::unsetenv("TMPDIR");
+  EXPECT_NE(error.find("cannot copy " + (shipped() / "CITY.PCX").string()), std::string::npos) << error;
+  EXPECT_NE(error.find(std::strerror(ENOSPC)), std::string::npos) << error;
+  EXPECT_EQ(Names(small), std::vector<std::string>{});
+  ::umount2(small.c_str(), MNT_DETACH);
+}
+
 TEST_F(DataDirectory, LeftoversOfAKilledRunGoAndEverythingElseStays) {
   for (const char* name : {"SCORES.NEW", "QT.$$$", "SCORES.$$$", "CITY.PCX.wyrmbit-copy-4242", "SCORES.DAT",
                            "MYCAVE.PCX", "NOTES.$$$"}) {
@@ -97,6 +128,13 @@ TEST_F(DataDirectory, OneGameAtATimeAndAFreedLockIsTakenAgain) {
   app::DataLock again;
   EXPECT_EQ(again.Take(player(), error), app::DataLock::Outcome::Taken) << error;
   EXPECT_EQ(Names(player()), std::vector<std::string>{});
+  // A lock that cannot be taken at all ends with the DOS code of its cause.
+  root.Write("a-file", "");
+  app::DataLock onAFile;
+  EXPECT_EQ(onAFile.Take(root.path() / "a-file", error), app::DataLock::Outcome::Failed);
+  EXPECT_EQ(onAFile.FailureCode(), 3);
+  EXPECT_NE(error.find((root.path() / "a-file").string()), std::string::npos) << error;
+  EXPECT_NE(error.find("(DOS error 3)"), std::string::npos) << error;
 }
 
 TEST_F(DataDirectory, ASecondGameInTheDirectoryIsRefusedAndTouchesNothing) {
@@ -109,6 +147,60 @@ TEST_F(DataDirectory, ASecondGameInTheDirectoryIsRefusedAndTouchesNothing) {
   EXPECT_EQ(run.code, app::ExitDataInUse);
   EXPECT_NE(run.err.find("another game plays"), std::string::npos) << run.err;
   EXPECT_EQ(Names(player()), before);
+}
+
+// The game's own end for a scene picture it cannot load is "File error!" and exit 0; the
+// program names the file after it, and says nothing after an orderly quit.
+TEST(UnloadedPicture, AFileErrorIsFollowedByTheFileAndWhy) {
+  struct Case {
+    const char* what;
+    void (*make)(const ScratchDir& data);
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"a FIFO", [](const ScratchDir& data) { ::mkfifo((data.path() / "CITY.PCX").c_str(), 0644); },
+       "access denied (a read-only file or directory, or not a regular file) (DOS error 5)"},
+      {"missing", [](const ScratchDir&) {}, "file not found (DOS error 2)"},
+      {"of an old version",
+       [](const ScratchDir& data) { data.Write("CITY.PCX", std::string("\x0A\x01") + std::string(300, '\0')); },
+       "the game cannot read it as a PCX picture"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir data;
+    fs::copy(WYRMBIT_SHIPPED_DATA, data.path());
+    const fs::path picture = data.path() / "CITY.PCX";
+    fs::remove(picture);
+    c.make(data);
+    const RunResult run = RunWyrmbit({"--headless", "--data", data.path().string(), "--keys", "1 x 1 wait:100 4"});
+    EXPECT_EQ(run.code, 0);
+    EXPECT_NE(run.out.find("File error!"), std::string::npos) << run.out;
+    EXPECT_EQ(run.err, "wyrmbit: " + picture.string() + ": the picture cannot be loaded: " + c.reason + "\n");
+  }
+  ScratchDir data;
+  fs::copy(WYRMBIT_SHIPPED_DATA, data.path());
+  const RunResult quit = RunWyrmbit({"--headless", "--data", data.path().string(), "--keys", "1 x 4"});
+  EXPECT_EQ(quit.code, 0);
+  EXPECT_EQ(quit.err, "");
+}
+
+// Read-only files cannot be scrambled at the quit: each stays plain and whole, and each is
+// named, not only the first.
+TEST(QuitScrambling, EveryFileThatStaysPlainIsNamed) {
+  ScratchDir data;
+  fs::copy(WYRMBIT_SHIPPED_DATA, data.path());
+  ASSERT_EQ(RunWyrmbit({"--headless", "--data", data.path().string(), "--keys", "1 x"}).code, 254);  // left plain
+  const std::string menu = data.Read("MMENU.DAT");
+  const std::string over = data.Read("QT.DAT");
+  for (const char* name : {"MMENU.DAT", "QT.DAT"}) fs::permissions(data.path() / name, fs::perms(0444));
+  const RunResult quit = RunWyrmbit({"--headless", "--data", data.path().string(), "--keys", "1 x 4"});
+  EXPECT_EQ(quit.code, 5);
+  const std::string reason = ": cannot be scrambled, so it stays plain and whole: access denied";
+  for (const char* name : {"MMENU.DAT", "QT.DAT"})
+    EXPECT_NE(quit.err.find((data.path() / name).string() + reason), std::string::npos) << quit.err;
+  EXPECT_EQ(quit.err.find("WYRMBIT.DAT"), std::string::npos) << quit.err;
+  EXPECT_EQ(data.Read("MMENU.DAT"), menu);
+  EXPECT_EQ(data.Read("QT.DAT"), over);
 }
 
 TEST(RecordingWaits, AGapLongerThanOneWaitTakesIsSplitAndReplays) {

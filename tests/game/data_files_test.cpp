@@ -56,7 +56,7 @@ TEST(DataFileForm, ScoreFilesArePlainWhenTheyReadAsTheTable) {
       {"\xC4ke\r\n450\r\nCITY", true},  // a cp437 name, and no line end after the last line
       {"ANNA\r\n450\r\n\x1A\x01\x02garbage", true},  // nothing after a byte 26 counts
       {ScoreFile("45x"), false},
-      {"ANNA\r450\r\nCITY\r\n", false},  // a carriage return alone
+      {"ANNA\r450\rCITY\r", true},  // lone carriage returns end lines, as the game reads them
       {"AN\x01NA\r\n450\r\n", false},
       {"just one line", false},
       {Toggled(ScoreFile()), false},
@@ -119,6 +119,12 @@ TEST(DataFileForm, TablesThatOnceFooledTheTest) {
     EXPECT_TRUE(JudgedPlain(table.substr(0, cut))) << cut;
     if (table.find('\r', cut) == std::string::npos) break;
   }
+  // A table whose lines end in a lone carriage return, as some editors save it, is read by
+  // the game as any other: unscrambling it would put garbage in its place.
+  std::string carriageReturns = table;
+  for (std::size_t at = 0; (at = carriageReturns.find("\r\n", at)) != std::string::npos;) carriageReturns.erase(at + 1, 1);
+  EXPECT_TRUE(JudgedPlain(carriageReturns));
+  EXPECT_FALSE(JudgedPlain(Toggled(carriageReturns)));
 }
 
 class DataFiles : public FreshMachine {
