@@ -102,10 +102,10 @@ struct OwnedFd {
 
 // Gives from the name to only while no file has it: a hard link fails when to exists. A
 // file system without hard links gets a rename after a look (under the lock, no other game
-// can make the file meanwhile).
+// can make the file meanwhile); the browser's in-memory one says so with EMLINK.
 bool TakeFreeName(const fs::path& from, const fs::path& to) {
   if (::link(from.c_str(), to.c_str()) == 0) return true;
-  if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS) return false;
+  if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS && errno != EMLINK) return false;
   struct stat info {};
   if (::lstat(to.c_str(), &info) == 0) {
     errno = EEXIST;

@@ -37,10 +37,17 @@ std::string Upper(std::string_view text) {
 }
 
 std::optional<std::vector<uint8_t>> ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) return std::nullopt;
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // In one read: the browser build's file streams read byte by byte otherwise, each byte a
+  // call into the page's file system, which cost every start a tenth of a second there.
+  const std::streamoff size = in.tellg();
+  if (size < 0) return std::nullopt;
+  std::vector<uint8_t> bytes(static_cast<size_t>(size));
+  in.seekg(0);
+  in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(size));
   if (in.bad()) return std::nullopt;
+  bytes.resize(static_cast<size_t>(in.gcount()));
   return bytes;
 }
 
@@ -158,14 +165,15 @@ Header DescribeStart(std::string_view version, uint32_t seed) {
 
 std::string CompareFiles(const std::vector<FileCheck>& recorded, const std::vector<FileCheck>& here) {
   for (const FileCheck& then : recorded) {
-    const auto now = std::ranges::find(here, then.name, &FileCheck::name);
+    const auto now = std::find_if(here.begin(), here.end(), [&](const FileCheck& c) { return c.name == then.name; });
     const FileCheck missing{then.name};
     const FileCheck& found = now == here.end() ? missing : *now;
     if (found == then) continue;
     return then.name + " differs from the recording's: recorded " + Describe(then) + ", here " + Describe(found);
   }
   for (const FileCheck& now : here) {
-    if (std::ranges::find(recorded, now.name, &FileCheck::name) == recorded.end() && now.present) {
+    const auto known = [&](const FileCheck& c) { return c.name == now.name; };
+    if (std::find_if(recorded.begin(), recorded.end(), known) == recorded.end() && now.present) {
       return now.name + " is here but the recording does not know it";
     }
   }

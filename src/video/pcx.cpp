@@ -174,7 +174,7 @@ void ResetPcx() {
   PcxSegment = 0;
   PcxFileName = ShortText<79>{};
   PcxError = 0;
-  std::ranges::fill(PcxPalette.Bytes(), uint8_t{0});
+  std::fill(PcxPalette.Bytes().begin(), PcxPalette.Bytes().end(), uint8_t{0});
   RegisterRecord = pc::Registers{};
   PendingRun = NoRun;
   OutputOffset = 0;

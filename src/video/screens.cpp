@@ -14,7 +14,7 @@ void ShowPicture(std::string_view fileName) {
   // Black while the picture is decoded into the visible frame buffer, so it never shows
   // half drawn.
   static const Palette BlackPalette = ReservePalette();
-  std::ranges::fill(BlackPalette.Bytes(), uint8_t{0});
+  std::fill(BlackPalette.Bytes().begin(), BlackPalette.Bytes().end(), uint8_t{0});
   SetPalette(BlackPalette);
   LoadPcx(PcxFileName.View());
   if (PcxError == 1) {

@@ -1,0 +1,18 @@
+// The machine's state in the dump's words, for the dump (dump.cpp) at the end of a run and
+// for the browser's test interface at any moment of one.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace app {
+
+// state.json: exit (null while the program runs), mode, clock_ms, cursor, cpuClass, scene
+// and every PlayState field under its name in the code.
+std::string StateJson(std::optional<int> exit_code);
+
+// The text screen's 25 rows as UTF-8, trailing blanks cut; code 0 shows as a blank, as on
+// the screen (text.txt).
+std::string TextScreen();
+
+}  // namespace app

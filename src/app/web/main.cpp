@@ -1,0 +1,201 @@
+// The program around the game in the browser: the player's directory (filled from the
+// shipped data by the desktop's rule), the seed, a recording of every session, a replay of
+// a dropped recording, the web host, and the end handed to the page. The page's script
+// (web/wyrmbit-page.js) has mounted the player's directory from IndexedDB before main runs.
+//
+// The exports at the end answer the page's test interface (window.wyrmbit) at any moment,
+// also while the game is suspended in a wait.
+#include <emscripten.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/data_dir.h"
+#include "app/exit_codes.h"
+#include "app/machine_state.h"
+#include "app/recording.h"
+#include "game/spine.h"
+#include "host/host.h"
+#include "host/web/web_host.h"
+#include "pc/clock.h"
+#include "pc/dos.h"
+#include "pc/memory.h"
+#include "pc/process.h"
+#include "pc/reset.h"
+#include "pc/vga.h"
+
+// The page's side: the seed of this session (?seed=N, else the time of day), a dropped
+// recording to replay (a malloc'ed string the program frees, or null), and the end.
+EM_JS(double, page_seed, (), { return Module.page.seed(); });
+EM_JS(char*, page_take_replay, (), {
+  const text = Module.page.takeReplay();
+  if (text === null) return 0;
+  const size = lengthBytesUTF8(text) + 1;
+  const pointer = _malloc(size);
+  stringToUTF8(text, pointer, size);
+  return pointer;
+});
+EM_JS(int, page_player_files_changed, (), { return Module.page.filesChanged() ? 1 : 0; });
+EM_ASYNC_JS(void, page_save_player_files, (), { await Module.page.saveFiles(); });
+EM_JS(void, page_hold_saves, (int hold), { Module.page.holdSaves(hold !== 0); });
+EM_JS(void, page_ended, (int code, const char* message), { Module.page.ended(code, UTF8ToString(message)); });
+EM_JS(void, page_warn, (const char* message), { Module.page.warn(UTF8ToString(message)); });
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path ShippedData = "/shipped";
+const fs::path PlayerData = "/player";
+const fs::path RecordingFile = "/session/recording.txt";
+
+std::optional<int> ended_code;
+
+void SaveIfChanged() {
+  if (page_player_files_changed()) page_save_player_files();
+}
+
+std::optional<std::string> TakeReplay() {
+  char* text = page_take_replay();
+  if (text == nullptr) return std::nullopt;
+  std::string copy(text);
+  std::free(text);
+  return copy;
+}
+
+struct Session {
+  int code = 0;
+  std::string message;
+};
+
+Session Run() {
+  // As the desktop's start: what a page closed in the middle of a write left goes, then
+  // what the player lacks of the shipped data is copied. Every sync of a file to the disk
+  // would be a write of the whole directory to IndexedDB here; until the first picture they
+  // wait for one write (the host's, right after it): nothing the player did is in the files
+  // before it, and a page closed sooner only fills and unscrambles them again.
+  page_hold_saves(1);
+  const app::FillResult cleared = app::RemoveLeftovers(PlayerData);
+  const app::FillResult filled = cleared.error.empty() ? app::FillPlayerDirectory(ShippedData, PlayerData) : cleared;
+  if (!filled.error.empty()) {
+    return {filled.failure_code != 0 ? filled.failure_code : app::ExitNoDataDirectory, filled.error};
+  }
+
+  pc::ResetMachine();
+  fs::path data = PlayerData;
+  pc::dos::SetCurrentDirectory(data);
+  uint32_t seed = uint32_t(page_seed()) % pc::clock::MsPerDay;
+
+  // A replay plays in a copy, so the player's own scores are never touched.
+  std::optional<app::recording::Recording> replay;
+  std::unique_ptr<app::recording::ReplayDirectory> scratch;
+  if (std::optional<std::string> text = TakeReplay()) {
+    replay = app::recording::ParseRecording(*text);
+    if (!replay->error.empty()) return {app::ExitDataDiffers, "the recording cannot be replayed: " + replay->error};
+    const std::string difference =
+        app::recording::CompareFiles(replay->header.files, app::recording::CheckDataFiles());
+    if (!difference.empty()) return {app::ExitDataDiffers, "the recording: " + difference + "; not replayed"};
+    if (replay->header.version != WYRMBIT_VERSION) {
+      page_warn(("recorded by wyrmbit " + replay->header.version + ", played by " WYRMBIT_VERSION
+                 "; it may go its own way")
+                    .c_str());
+    }
+    std::string error;
+    scratch = std::make_unique<app::recording::ReplayDirectory>(data, replay->header, error);
+    if (!error.empty()) return {app::ExitCannotCreate, error};
+    data = scratch->Path();
+    pc::dos::SetCurrentDirectory(data);
+    seed = replay->header.seed;
+  }
+  if (::chdir(data.c_str()) != 0) return {app::ExitNoDataDirectory, data.string() + ": cannot enter the data directory"};
+  pc::clock::SetStartTimeOfDayMs(seed);
+
+  std::error_code ignored;
+  fs::create_directories(RecordingFile.parent_path(), ignored);
+  std::string error;
+  std::unique_ptr<app::recording::Recorder> recorder = app::recording::Recorder::Start(
+      RecordingFile, app::recording::DescribeStart(WYRMBIT_VERSION, seed), error);
+  if (!recorder) page_warn(("this session is not recorded: " + error).c_str());
+
+  host::web::WebOptions options;
+  if (replay) options.replay = std::move(replay->script);
+  host::web::WebHost host(std::move(options));
+  host::Install(&host);
+  if (recorder) recorder->Watch();
+
+  Session session;
+  try {
+    game::RunProgram();
+  } catch (const pc::ProcessEnd& end) {
+    session = {end.code, end.message};
+  } catch (const std::exception& failure) {
+    session = {app::ExitSoftware, std::string("internal error: ") + failure.what()};
+    pc::dos::CloseAll();
+  }
+  if (recorder) recorder->Finish(session.code);
+  host.Draw();
+  host::Install(nullptr);
+  return session;
+}
+
+}  // namespace
+
+int main() {
+  Session session;
+  try {
+    session = Run();
+  } catch (const std::exception& failure) {
+    session = {app::ExitSoftware, std::string("internal error: ") + failure.what()};
+  }
+  // The quit's scrambling, say, is in IndexedDB before the page says the game has ended.
+  page_hold_saves(0);
+  SaveIfChanged();
+  ended_code = session.code;
+  page_ended(session.code, session.message.c_str());
+  return 0;
+}
+
+// ---- the test interface's questions, answered at any moment ----
+
+namespace {
+std::string answer;
+std::array<char, 256> name_buffer{};
+}  // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE const char* wyrmbit_state() {
+  answer = app::StateJson(ended_code);
+  return answer.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* wyrmbit_text() {
+  answer = app::TextScreen();
+  return answer.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const uint8_t* wyrmbit_video() { return &pc::memory[pc::Linear(pc::VgaSegment, 0)]; }
+
+EMSCRIPTEN_KEEPALIVE const uint8_t* wyrmbit_dac() { return pc::vga::Dac().data(); }
+
+EMSCRIPTEN_KEEPALIVE char* wyrmbit_name_buffer() { return name_buffer.data(); }
+EMSCRIPTEN_KEEPALIVE int wyrmbit_name_capacity() { return int(name_buffer.size()); }
+
+// The file that the name in the name buffer means to the game now, as a path of the page's
+// file system; empty when there is none.
+EMSCRIPTEN_KEEPALIVE const char* wyrmbit_resolve() {
+  name_buffer.back() = '\0';
+  answer = pc::dos::Resolve(name_buffer.data()).string();
+  return answer.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* wyrmbit_recording_file() { return RecordingFile.c_str(); }
+
+}  // extern "C"

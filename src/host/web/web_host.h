@@ -1,0 +1,93 @@
+// The browser host: the page's canvas and keyboard, built with emscripten. The program of
+// the browser build (app/web) makes one and installs it; the page's script (web/) shows
+// what it draws and calls the exports below with the page's events.
+//
+// The game's blocking waits yield to the browser through Asyncify: a frame's delay sleeps
+// on a timer to the pacer's deadline (performance.now() underneath steady_clock) and a key
+// wait sleeps until the page reports an event, so it costs no CPU. Keys that come while
+// the game sleeps between frames enter the buffer when the sleep ends, stamped with its
+// deadline, as in the window. A replay types its recording as the window's replay does,
+// with the player's keys dropped until the recording's last key is in.
+//
+// After every wait that follows a change to the player's files, the page writes them to
+// IndexedDB before the game goes on (the page's own rule: see web/wyrmbit-page.js).
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "host/host.h"
+#include "host/pacer/frame_pacer.h"
+#include "host/script/key_script.h"
+#include "host/script/script_feed.h"
+#include "host/web/key_translation.h"
+#include "pc/keyboard.h"
+
+namespace host::web {
+
+struct WebOptions {
+  std::optional<host::script::ParsedScript> replay;  // a recording to type
+};
+
+class WebHost final : public Host {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  explicit WebHost(WebOptions options);
+  ~WebHost() override;
+  WebHost(const WebHost&) = delete;
+  WebHost& operator=(const WebHost&) = delete;
+
+  void Present() override;
+  void PollInput() override;
+  void SleepUntil(uint64_t clock_ms) override;
+  void WaitForInput() override;
+
+  // From the page's event handlers, while the game is suspended in a wait.
+  KeyTranslation KeyDown(std::string_view key, std::string_view code, Modifiers modifiers);
+  void Break();
+  // The game stands still while the page has lost the focus.
+  void FocusChanged(bool focused);
+
+  // True while the game waits for a key and none is on its way.
+  bool WaitingForKey() const;
+  // Draws what the display shows now, also after the game has ended.
+  void Draw();
+
+  // The host in use, or null (for the page's exports).
+  static WebHost* Active();
+
+  // When the last sleeps ended, in ms of steady_clock (performance.now() underneath), oldest first:
+  // what the page's benchmark measures the frame period by.
+  static constexpr size_t KeptSleepEnds = 4096;
+  const std::array<double, KeptSleepEnds>& SleepEnds() const { return sleepEnds_; }
+  uint64_t SleepCount() const { return sleepCount_; }
+
+ private:
+  void Deliver(pc::keyboard::Key key);
+  void FlushArrived();
+  void SleepTo(uint64_t clock_ms);
+  void YieldIfLong();
+  void SaveChangedFiles();
+  void WaitForReplayedInput();
+  void EndReplayIfDone();
+
+  std::optional<host::script::ScriptFeed> replay_;
+  host::pacer::FramePacer pacer_;
+  bool sleeping_ = false;
+  bool waiting_ = false;
+  bool dirty_ = true;
+  bool drawn_ = false;
+  std::vector<pc::keyboard::Key> arrived_;  // keys that came while the game slept
+  bool breakArrived_ = false;
+  std::array<double, KeptSleepEnds> sleepEnds_{};
+  uint64_t sleepCount_ = 0;
+  Clock::time_point lastDraw_{};
+  Clock::time_point lastYield_{};
+};
+
+}  // namespace host::web

@@ -1,0 +1,18 @@
+// Makes the single-file page (scripts/web single): index.html with the page's script and the
+// program's script (wasm and data inside it, from the wyrmbit-single build) written into it.
+//   node single.js BUILT_JS OUT_HTML
+'use strict';
+const fs = require('fs');
+const path = require('path');
+
+const [built, out] = process.argv.slice(2);
+const here = __dirname;
+// A script's text inside the page must not end its own element.
+const inline = (file) => '<script>' + fs.readFileSync(file, 'utf8').replace(/<\/script/gi, '<\\/script') + '</script>';
+let page = fs.readFileSync(path.join(here, 'index.html'), 'utf8');
+page = page.replace('<script src="wyrmbit-page.js"></script>', () => inline(path.join(here, 'wyrmbit-page.js')));
+page = page.replace('<script src="wyrmbit.js" async></script>', () => inline(built));
+if (page.includes('src="wyrmbit')) throw new Error('index.html no longer names the scripts single.js replaces');
+fs.mkdirSync(path.dirname(out), { recursive: true });
+fs.writeFileSync(out, page);
+console.log(out);

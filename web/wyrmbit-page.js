@@ -1,0 +1,452 @@
+// The page around the game: it shows the pictures the web host hands over (src/host/web),
+// passes keys, focus and breaks to it, keeps the player's directory in IndexedDB, and says
+// how the program ended. Loaded before wyrmbit.js, which emscripten made: `Module` here is
+// its configuration, and Module.page what the C++ side calls.
+'use strict';
+
+(function () {
+  const query = new URLSearchParams(location.search);
+  const PLAYER = '/player';
+  const REPLAY_KEY = 'wyrmbit-replay';
+  // The BIOS blinks the text cursor every 16 frames of a 60 Hz display.
+  const CURSOR_PHASE_MS = 16 * 1000 / 60;
+
+  const shown = document.getElementById('shown');
+  const picture = document.getElementById('picture');
+  const notice = document.getElementById('notice');
+  const cursor = document.getElementById('cursor');
+  const status = document.getElementById('status');
+  const shownContext = shown.getContext('2d', { alpha: false });
+  const pictureContext = picture.getContext('2d', { alpha: false });
+  // The whole-multiple stage of the picture, before the one smooth step.
+  const prescaled = document.createElement('canvas');
+  const prescaledContext = prescaled.getContext('2d', { alpha: false });
+
+  const openedAt = performance.now();
+  // A recording dropped on the page before it was loaded anew: taken at once, so that a
+  // drop on this page cannot be mistaken for it.
+  let droppedRecording = sessionStorage.getItem(REPLAY_KEY);
+  sessionStorage.removeItem(REPLAY_KEY);
+  let ready = false;       // the program runs and its exports answer
+  let ended = null;        // {code, message} once the program has ended
+  let haveFrame = false;
+  let textCursor = null;   // {col, row, colour} while text mode is shown
+  let blinkTimer = 0;
+  let waker = null;        // resolves the host's wait
+  let waitTimer = 0;
+  let storage = 'loading'; // 'ok', or why the player's files cannot be kept
+  let savedSignature = '';
+  let savesHeld = false;
+  const errorLines = [];  // what the program said on standard error: a failure report, say
+
+  // ---- what the host calls ----
+
+  const page = {
+    seed() {
+      if (query.has('seed')) return Number(query.get('seed')) || 0;
+      const now = new Date();
+      const midnight = new Date(now);
+      midnight.setHours(0, 0, 0, 0);
+      return now - midnight;
+    },
+
+    takeReplay() {
+      const text = droppedRecording;
+      droppedRecording = null;
+      return text;
+    },
+
+    show(pixels, width, height, cursorCol, cursorRow, cursorRgb) {
+      if (picture.width !== width || picture.height !== height) {
+        picture.width = width;
+        picture.height = height;
+      }
+      pictureContext.putImageData(new ImageData(new Uint8ClampedArray(pixels), width, height), 0, 0);
+      textCursor = cursorCol < 0 ? null : { col: cursorCol, row: cursorRow, colour: cursorRgb };
+      if (!haveFrame) {
+        haveFrame = true;
+        savesHeld = false;
+        if (window.wyrmbit) window.wyrmbit.firstFrameMs = performance.now();
+      }
+      compose();
+    },
+
+    // Resolves after timeoutMs (never when negative), or at the next event the host hears of.
+    wait(timeoutMs) {
+      return new Promise((resolve) => {
+        waker = resolve;
+        if (timeoutMs >= 0) waitTimer = setTimeout(wake, timeoutMs);
+      });
+    },
+
+    filesChanged() {
+      return storage === 'ok' && signature() !== savedSignature;
+    },
+
+    saveFiles() {
+      const now = signature();
+      return new Promise((resolve) => {
+        if (storage !== 'ok') {
+          resolve();
+          return;
+        }
+        FS.syncfs(false, (error) => {
+          // A failed write is said, and the next change tries again.
+          savedSignature = now;
+          if (error) say('Your scores could not be saved in this browser: ' + describe(error), true);
+          resolve();
+        });
+      });
+    },
+
+    // While held (from the program's start to the first picture), a sync of a file to the
+    // disk (fsync) does not write the player's directory to IndexedDB; the host's next
+    // saveFiles writes it all at once.
+    holdSaves(hold) {
+      savesHeld = hold;
+    },
+
+    warn(message) {
+      say(message, true);
+    },
+
+    ended(code, message) {
+      ended = { code, message };
+      textCursor = null;
+      compose();
+      showEnd(code, message);
+    },
+  };
+
+  function wake() {
+    clearTimeout(waitTimer);
+    const resolve = waker;
+    waker = null;
+    if (resolve) resolve();
+  }
+
+  // ---- the picture ----
+
+  // The window's look (the same layout, from the host): the picture at 4:3, the largest
+  // that fits, centred; first scaled by a whole multiple with sharp pixels, then one
+  // smooth step to its size.
+  function layout(sourceWidth, sourceHeight, width, height) {
+    const at = Module._web_layout(sourceWidth, sourceHeight, width, height) >> 2;
+    const [x, y, w, h, prescaleWidth, prescaleHeight] = Module.HEAP32.subarray(at, at + 6);
+    return { x, y, w, h, prescaleWidth, prescaleHeight };
+  }
+
+  let shownAt = null;  // where the picture is on the shown canvas, from the last compose
+
+  function compose() {
+    const ratio = window.devicePixelRatio || 1;
+    const width = Math.max(1, Math.round(shown.clientWidth * ratio));
+    const height = Math.max(1, Math.round(shown.clientHeight * ratio));
+    if (shown.width !== width || shown.height !== height) {
+      shown.width = width;
+      shown.height = height;
+    }
+    shownContext.fillStyle = '#000';
+    shownContext.fillRect(0, 0, width, height);
+    shownAt = null;
+    if (!haveFrame) return;
+    const at = layout(picture.width, picture.height, width, height);
+    if (prescaled.width !== at.prescaleWidth || prescaled.height !== at.prescaleHeight) {
+      prescaled.width = at.prescaleWidth;
+      prescaled.height = at.prescaleHeight;
+    }
+    prescaledContext.imageSmoothingEnabled = false;
+    prescaledContext.drawImage(picture, 0, 0, at.prescaleWidth, at.prescaleHeight);
+    shownContext.imageSmoothingEnabled = !(at.prescaleWidth === at.w && at.prescaleHeight === at.h);
+    shownContext.drawImage(prescaled, at.x, at.y, at.w, at.h);
+    shownAt = at;
+    drawCursor();
+  }
+
+  // The text cursor is a small element over the canvas, shown and hidden in the BIOS's
+  // phase, so that its blinking redraws nothing of the picture.
+  function drawCursor() {
+    if (!textCursor || !shownAt || ended) {
+      cursor.hidden = true;
+      return;
+    }
+    const at = shownAt;
+    const ratio = window.devicePixelRatio || 1;
+    const sx = at.w / picture.width / ratio;
+    const sy = at.h / picture.height / ratio;
+    // The underline: the two scan lines above the cell's bottom one.
+    cursor.style.left = at.x / ratio + textCursor.col * 8 * sx + 'px';
+    cursor.style.top = at.y / ratio + (textCursor.row * 16 + 13) * sy + 'px';
+    cursor.style.width = 8 * sx + 'px';
+    cursor.style.height = 2 * sy + 'px';
+    cursor.style.background = '#' + textCursor.colour.toString(16).padStart(6, '0');
+    blink();
+  }
+
+  function blink() {
+    clearTimeout(blinkTimer);
+    if (!textCursor || !shownAt || ended) return;
+    const since = performance.now() - openedAt;
+    const phase = Math.floor(since / CURSOR_PHASE_MS);
+    cursor.hidden = false;
+    cursor.classList.toggle('off', phase % 2 !== 0);
+    blinkTimer = setTimeout(blink, Math.max(1, (phase + 1) * CURSOR_PHASE_MS - since));
+  }
+
+  new ResizeObserver(compose).observe(shown);
+
+  // ---- keys, focus and breaks ----
+
+  function modifiers(event) {
+    return (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0) |
+      (event.getModifierState && event.getModifierState('AltGraph') ? 8 : 0);
+  }
+
+  function toggleFullscreen() {
+    if (document.fullscreenElement) {
+      document.exitFullscreen();
+    } else {
+      document.documentElement.requestFullscreen().catch(() => {});
+    }
+  }
+
+  window.addEventListener('keydown', (event) => {
+    if (!ready || ended || event.isComposing) return;
+    const capacity = Module._web_key_name_capacity();
+    Module.stringToUTF8(event.key, Module._web_key_name_buffer(), capacity);
+    Module.stringToUTF8(event.code, Module._web_code_name_buffer(), capacity);
+    const answer = Module._web_key_down(modifiers(event));
+    if (answer & 1) event.preventDefault();
+    if ((answer & 2) && !event.repeat) toggleFullscreen();
+    wake();
+  }, true);
+
+  function breakOff() {
+    if (!ready || ended) return;
+    Module._web_break();
+    wake();
+  }
+
+  // ?pause=no keeps the game running without the focus, as the window's
+  // --no-pause-on-focus-loss does.
+  function focusChanged(focused) {
+    if (!ready || ended || query.get('pause') === 'no') return;
+    Module._web_focus(focused ? 1 : 0);
+    if (focused) {
+      notice.hidden = true;
+    } else {
+      notice.replaceChildren(paragraph('Paused: the page has lost the focus. Click here to play on.'));
+      notice.hidden = false;
+    }
+    wake();
+  }
+
+  window.addEventListener('blur', () => focusChanged(false));
+  window.addEventListener('focus', () => focusChanged(true));
+  document.addEventListener('visibilitychange', () => focusChanged(document.visibilityState === 'visible'));
+
+  document.getElementById('fullscreen').addEventListener('click', toggleFullscreen);
+  document.getElementById('break').addEventListener('click', breakOff);
+  document.getElementById('download').addEventListener('click', downloadRecording);
+  shown.addEventListener('click', () => window.focus());
+
+  // ---- the player's directory, kept in IndexedDB ----
+
+  // What the game could have changed: each file's name, size and time of change.
+  function signature() {
+    let text = '';
+    for (const name of FS.readdir(PLAYER)) {
+      if (name === '.' || name === '..') continue;
+      const info = FS.stat(PLAYER + '/' + name);
+      text += name + ':' + info.size + ':' + info.mtime.getTime() + ';';
+    }
+    return text;
+  }
+
+  function describe(error) {
+    if (!error) return 'unknown error';
+    if (error.message) return error.message;
+    if (error.errno !== undefined) return 'file system error ' + error.errno;
+    return String(error);
+  }
+
+  function mountPlayerFiles() {
+    FS.mkdir(PLAYER);
+    // IndexedDB's file system, but for the syncs that the start's fill asks for (see holdSaves).
+    const keptFiles = Object.create(IDBFS);
+    keptFiles.syncfs = (mount, populate, done) => {
+      if (savesHeld && !populate) {
+        done(null);
+        return;
+      }
+      IDBFS.syncfs(mount, populate, done);
+    };
+    FS.mount(keptFiles, {}, PLAYER);
+    addRunDependency('player-files');
+    FS.syncfs(true, (error) => {
+      if (error) {
+        storage = describe(error);
+        say('Your scores cannot be kept in this browser (' + storage + '): they last until the page is closed.', true);
+      } else {
+        storage = 'ok';
+      }
+      savedSignature = signature();
+      removeRunDependency('player-files');
+    });
+  }
+
+  // Whatever is left unsaved goes as the page is left; the game's own changes are saved
+  // before it goes on, so this is only a last chance.
+  window.addEventListener('pagehide', () => {
+    if (ready && page.filesChanged()) FS.syncfs(false, () => {});
+  });
+
+  // ---- recordings ----
+
+  function downloadRecording() {
+    if (!ready) return;
+    let text;
+    try {
+      text = FS.readFile(Module.UTF8ToString(Module._wyrmbit_recording_file()), { encoding: 'utf8' });
+    } catch (error) {
+      say('There is no recording of this session: ' + describe(error), true);
+      return;
+    }
+    const stamp = new Date().toISOString().replace(/[-:]/g, '').replace('T', '-').slice(0, 15);
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([text], { type: 'text/plain' }));
+    link.download = 'wyrmbit-' + stamp + '.txt';
+    document.body.append(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+  }
+
+  function replay(file) {
+    file.text().then((text) => {
+      try {
+        sessionStorage.setItem(REPLAY_KEY, text);
+      } catch (error) {
+        say('The recording cannot be replayed: ' + describe(error), true);
+        return;
+      }
+      // A new page is a new machine: the replay starts from the beginning.
+      location.reload();
+    });
+  }
+
+  document.addEventListener('dragover', (event) => {
+    event.preventDefault();
+    document.body.classList.add('dropping');
+  });
+  document.addEventListener('dragleave', () => document.body.classList.remove('dropping'));
+  document.addEventListener('drop', (event) => {
+    event.preventDefault();
+    document.body.classList.remove('dropping');
+    const file = event.dataTransfer && event.dataTransfer.files[0];
+    if (file) replay(file);
+  });
+
+  // ---- the end ----
+
+  const endings = {
+    0: 'The game has ended.',
+    100: 'A data file was shorter than it should be (error 100).',
+    101: 'The disk is full (error 101).',
+    106: 'That was not a number (error 106).',
+    203: 'The game ran out of memory (error 203).',
+    255: 'The game was broken off (Ctrl+Break).',
+    65: 'The recording was not replayed.',
+    70: 'The program failed.',
+    73: 'The replay could not make its copy of the data.',
+  };
+
+  function paragraph(text) {
+    const p = document.createElement('p');
+    p.textContent = text;
+    return p;
+  }
+
+  function showEnd(code, message) {
+    const how = endings[code] || 'A file step failed: DOS error ' + code + '.';
+    const parts = [paragraph(how + ' Exit code ' + code + '.')];
+    const said = errorLines.filter((line) => line.trim() !== '').slice(-3).join('\n');
+    if (message || said) {
+      const pre = document.createElement('pre');
+      pre.textContent = [said, message].filter(Boolean).join('\n');
+      parts.push(pre);
+    }
+    const again = document.createElement('button');
+    again.id = 'again';
+    again.textContent = 'Play again';
+    again.addEventListener('click', () => location.reload());
+    parts.push(again);
+    notice.replaceChildren(...parts);
+    notice.hidden = false;
+    again.focus();
+  }
+
+  function say(text, isError) {
+    status.textContent = text;
+    status.classList.toggle('error', !!isError);
+  }
+
+  // ---- the test interface ----
+
+  if (query.has('test')) {
+    const copy = (pointer, length) => Module.HEAPU8.slice(pointer, pointer + length);
+    window.wyrmbit = {
+      firstFrameMs: null,
+      state: () => (ready ? JSON.parse(Module.UTF8ToString(Module._wyrmbit_state())) : null),
+      video: () => (ready ? copy(Module._wyrmbit_video(), 65536) : null),
+      dac: () => (ready ? copy(Module._wyrmbit_dac(), 768) : null),
+      text: () => (ready ? Module.UTF8ToString(Module._wyrmbit_text()) : null),
+      readFile(name) {
+        if (!ready) return null;
+        Module.stringToUTF8(String(name), Module._wyrmbit_name_buffer(), Module._wyrmbit_name_capacity());
+        const path = Module.UTF8ToString(Module._wyrmbit_resolve());
+        if (!path) return null;
+        try {
+          return FS.readFile(path);
+        } catch (error) {
+          return null;
+        }
+      },
+      waitingForKey: () => ready && !ended && Module._web_waiting_for_key() === 1,
+      // For the benchmark: when the last count frames' sleeps ended (performance.now()).
+      sleepEnds(count) {
+        if (!ready) return [];
+        const buffer = Module._malloc(count * 8);
+        const got = Module._web_sleep_ends(buffer, count);
+        const ends = Array.from(Module.HEAPF64.subarray(buffer >> 3, (buffer >> 3) + got));
+        Module._free(buffer);
+        return ends;
+      },
+      ended: () => ended,
+      storage: () => storage,
+    };
+  }
+
+  window.Module = {
+    page,
+    noExitRuntime: true,
+    // Before the program is compiled, so that IndexedDB is read while the wasm and the data
+    // are still on their way.
+    preInit: [mountPlayerFiles],
+    onRuntimeInitialized() {
+      ready = true;
+    },
+    print(line) {
+      console.log(line);
+    },
+    printErr(line) {
+      errorLines.push(line);
+      if (errorLines.length > 25) errorLines.shift();
+      console.warn(line);
+    },
+    onAbort(what) {
+      ended = { code: 70, message: String(what) };
+      showEnd(70, String(what));
+    },
+  };
+})();
