@@ -1,7 +1,8 @@
-// The picture loader reads a PCX file with four kinds of read only: the 2-byte header, the
-// image data in chunks of one heap block, the marker byte and the 768-byte palette. The
-// decoder's state (a run byte still waiting for its value, the output offset) lives here
-// between chunks, so a chunk may end anywhere in the stream.
+// The picture loader asks the file's size once and reads the file in chunks of one heap
+// block from its start, each read sized so that it never looks past the end: a file of up to
+// 65,521 bytes is one read, header, image data, marker and palette together. The decoder's
+// state (the output offset, a run byte still waiting for its value) is passed from chunk to
+// chunk, so a chunk may end anywhere in the stream.
 #include "video/pcx.h"
 
 #include <algorithm>
@@ -23,70 +24,84 @@ namespace {
 constexpr uint16_t ReadBufferSize = 65521;  // the largest block the heap hands out
 constexpr uint8_t LeastVersion = 5;
 constexpr int32_t PaletteAndMarker = 769;
-constexpr uint32_t DataStart = 128;
+constexpr int64_t DataStart = 128;
 constexpr uint8_t PaletteMarker = 12;
 constexpr uint8_t RunMark = 0xC0;
 constexpr int16_t NoRun = -1;
 
-int16_t PendingRun = NoRun;  // count of a run byte whose value has not come yet
-uint16_t OutputOffset = 0;
-uint16_t ChunkLength = 0;
+struct DecoderState {
+  uint16_t offset = 0;
+  int16_t pendingRun = NoRun;  // count of a run byte whose value has not come yet
+};
 
-// The output window as one host pointer when the segment lies whole below 1 MiB (always so
-// for the frame buffer), else nothing and the slow path wraps each address.
-uint8_t* WindowBase() {
-  const uint32_t base = pc::Linear(PcxSegment, 0);
-  return base + 0x10000u <= pc::MemorySize ? &pc::memory[base] : nullptr;
-}
-
-void Put(uint8_t* window, uint8_t value) {
-  if (window) {
-    window[OutputOffset] = value;
-  } else {
-    pc::Byte(PcxSegment, OutputOffset) = value;
+// The output window through one host pointer: the segment's 64 KiB lie whole below 1 MiB,
+// as the frame buffer's always do.
+struct DirectWindow {
+  uint8_t* base;
+  void Put(uint16_t offset, uint8_t value) const { base[offset] = value; }
+  // Split where the 16-bit offset wraps to 0.
+  void Fill(uint16_t offset, uint16_t count, uint8_t value) const {
+    const uint32_t before = std::min<uint32_t>(count, 0x10000u - offset);
+    std::fill_n(base + offset, before, value);
+    std::fill_n(base, count - before, value);
   }
-  ++OutputOffset;
-}
+};
 
-// A run as one fill, split where the 16-bit output offset wraps to 0.
-void PutRun(uint8_t* window, uint16_t count, uint8_t value) {
-  while (count > 0) {
-    const uint16_t piece = uint16_t(std::min<uint32_t>(count, 0x10000u - OutputOffset));
-    if (window) {
-      std::fill_n(window + OutputOffset, piece, value);
-    } else {
-      for (uint16_t i = 0; i < piece; ++i) pc::Byte(PcxSegment, uint16_t(OutputOffset + i)) = value;
-    }
-    OutputOffset = uint16_t(OutputOffset + piece);
-    count = uint16_t(count - piece);
+// A segment near the top of memory: each address wraps on its own.
+struct WrappingWindow {
+  uint16_t segment;
+  void Put(uint16_t offset, uint8_t value) const { pc::Byte(segment, offset) = value; }
+  void Fill(uint16_t offset, uint16_t count, uint8_t value) const {
+    for (uint16_t i = 0; i < count; ++i) pc::Byte(segment, uint16_t(offset + i)) = value;
   }
-}
+};
 
-void DecodeChunk(const uint8_t* chunk) {
-  uint8_t* const window = WindowBase();
-  const uint8_t* code = chunk;
-  const uint8_t* const end = chunk + ChunkLength;
-  if (code != end && PendingRun != NoRun) {
+// The offset is a local here, not a member: a byte stored through the window may alias any
+// object, so a member would be reloaded around every pixel.
+template <typename Window>
+void DecodeCodes(const Window& window, const uint8_t* code, const uint8_t* const end, DecoderState& state) {
+  uint16_t offset = state.offset;
+  if (code != end && state.pendingRun != NoRun) {
     // A count of 0 still uses up its value byte.
-    PutRun(window, uint16_t(PendingRun), *code++);
-    PendingRun = NoRun;
+    const uint16_t count = uint16_t(state.pendingRun);
+    window.Fill(offset, count, *code++);
+    offset = uint16_t(offset + count);
+    state.pendingRun = NoRun;
   }
   while (code != end) {
     if (*code < RunMark) {
-      Put(window, *code++);
+      window.Put(offset++, *code++);
     } else if (end - code >= 2) {
-      PutRun(window, uint16_t(*code - RunMark), code[1]);
+      const uint16_t count = uint16_t(*code - RunMark);
+      window.Fill(offset, count, code[1]);
+      offset = uint16_t(offset + count);
       code += 2;
     } else {
       // The run's value comes first in the next chunk.
-      PendingRun = int16_t(*code++ - RunMark);
+      state.pendingRun = int16_t(*code++ - RunMark);
     }
+  }
+  state.offset = offset;
+}
+
+void DecodeChunk(const uint8_t* code, const uint8_t* end, DecoderState& state) {
+  const uint32_t base = pc::Linear(PcxSegment, 0);
+  if (base + 0x10000u <= pc::MemorySize) {
+    DecodeCodes(DirectWindow{&pc::memory[base]}, code, end, state);
+  } else {
+    DecodeCodes(WrappingWindow{PcxSegment}, code, end, state);
   }
 }
 
 void CloseAndFree(runtime::ByteFile& file, uint8_t* buffer) {
   runtime::CloseByteFile(file);
   runtime::FreeBlock(buffer, ReadBufferSize);
+}
+
+// Reads the next chunk: no further than the end of the file, so the read is one host read.
+uint16_t ReadChunk(runtime::ByteFile& file, std::span<uint8_t> buffer, uint32_t position, uint32_t size) {
+  const uint32_t left = size > position ? size - position : 0;
+  return runtime::ReadBytesUpTo(file, buffer.first(std::min<uint32_t>(left, ReadBufferSize)));
 }
 
 }  // namespace
@@ -124,37 +139,46 @@ void LoadPcx(std::string_view name) {
   }
   const std::span<uint8_t> chunk(buffer, ReadBufferSize);
 
-  std::array<uint8_t, 2> header{};
-  runtime::ReadBytesExactly(file, header);
-  if (header[1] < LeastVersion) {
+  const uint32_t size = runtime::ByteFileSize(file);
+  uint32_t position = 0;  // where the chunk in the buffer starts in the file
+  uint16_t length = ReadChunk(file, chunk, position, size);
+  if (length < 2) {
+    // Too short for the version byte: this read meets the end and stops the program.
+    std::array<uint8_t, 2> header{};
+    runtime::ReadBytesExactly(file, header);
+  }
+  if (buffer[1] < LeastVersion) {
     PcxError = 1;
     CloseAndFree(file, buffer);
     return;
   }
   PcxError = 0;
 
-  const int32_t dataEnd = int32_t(runtime::ByteFileSize(file)) - PaletteAndMarker;
-  runtime::SeekByteFile(file, DataStart);
-  int32_t position = int32_t(DataStart);
-  PendingRun = NoRun;
-  OutputOffset = 0;
-  do {
-    const uint16_t n = runtime::ReadBytesUpTo(file, chunk);
-    position += n;
-    if (position > dataEnd) {
-      const int32_t before = int32_t(n) - (position - dataEnd);
-      ChunkLength = before > 0 ? uint16_t(before) : 0;
-    } else {
-      ChunkLength = n;
-    }
-    DecodeChunk(buffer);
-  } while (!runtime::ByteFileAtEnd(file) && position < dataEnd);
+  // The image data are the bytes from 128 up to the marker.
+  const int32_t dataEnd = int32_t(size) - PaletteAndMarker;
+  DecoderState decoder;
+  while (true) {
+    const int64_t chunkEnd = int64_t(position) + length;
+    const int64_t from = std::max<int64_t>(position, DataStart);
+    const int64_t to = std::min<int64_t>(chunkEnd, dataEnd);
+    if (from < to) DecodeChunk(buffer + (from - position), buffer + (to - position), decoder);
+    if (length == 0 || chunkEnd >= dataEnd) break;
+    position += length;
+    length = ReadChunk(file, chunk, position, size);
+  }
 
-  // A file too short for a marker puts dataEnd before its start: the seek goes past the
-  // end and the read below comes back short, which stops the program.
-  runtime::SeekByteFile(file, uint32_t(dataEnd));
+  // The marker and the palette, from the last chunk when it holds them; else from the file.
+  // A file too short for a marker puts dataEnd before its start: the seek goes past the end
+  // and the read comes back short, which stops the program.
+  const bool tailInChunk = dataEnd >= int64_t(position) && int64_t(position) + length == int64_t(size);
+  const uint8_t* const tail = tailInChunk ? buffer + (dataEnd - int64_t(position)) : nullptr;
   std::array<uint8_t, 1> marker{};
-  runtime::ReadBytesExactly(file, marker);
+  if (tail != nullptr) {
+    marker[0] = tail[0];
+  } else {
+    runtime::SeekByteFile(file, uint32_t(dataEnd));
+    runtime::ReadBytesExactly(file, marker);
+  }
   if (marker[0] != PaletteMarker) {
     PcxError = 1;
     CloseAndFree(file, buffer);
@@ -163,7 +187,11 @@ void LoadPcx(std::string_view name) {
   PcxError = 0;
 
   const std::span<uint8_t, 768> palette = PcxPalette.Bytes();
-  runtime::ReadBytesExactly(file, palette);
+  if (tail != nullptr) {
+    std::copy_n(tail + 1, palette.size(), palette.begin());
+  } else {
+    runtime::ReadBytesExactly(file, palette);
+  }
   for (uint8_t& value : palette) value = uint8_t(value >> 2);
   CloseAndFree(file, buffer);
 }
@@ -176,9 +204,6 @@ void ResetPcx() {
   PcxError = 0;
   std::fill(PcxPalette.Bytes().begin(), PcxPalette.Bytes().end(), uint8_t{0});
   RegisterRecord = pc::Registers{};
-  PendingRun = NoRun;
-  OutputOffset = 0;
-  ChunkLength = 0;
 }
 
 }  // namespace video

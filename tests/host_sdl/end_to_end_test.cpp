@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <regex>
@@ -58,6 +59,22 @@ Pixels GameOverPicture() {
   return pixels;
 }
 
+// The middle of one 4 x 4 block of the game-over picture, whose grey no other screen shows
+// there (the play field is black at that point, the title and the menu other greys).
+constexpr int ProbeX = 162;
+constexpr int ProbeY = 122;
+
+// How the window shows the probe's grey: the palette's 8 bits become the DAC's 6, which
+// the screen widens to 8 again. As ImageMagick writes a colour: #rrggbb.
+std::string ProbeColour() {
+  const uint8_t grey = GameOverPicture()[size_t(ProbeY * 320 + ProbeX)];
+  const unsigned dac = grey >> 2;
+  const unsigned shown = (dac << 2) | (dac >> 4);
+  char hex[8];
+  std::snprintf(hex, sizeof hex, "#%02X%02X%02X", shown, shown, shown);
+  return hex;
+}
+
 // The data files the game keeps scrambled at rest, scrambled by the game's own scrambler.
 void Scramble(const std::filesystem::path& dir, const char* name) {
   pc::ResetMachine();
@@ -85,8 +102,8 @@ void WriteData(const ScratchDir& data) {
 }
 
 TEST(WindowEndToEndTest, AGameRunsIntoTheWallAndShowsGameOver) {
-  if (!Installed("xvfb-run") || !Installed("xauth") || !Installed("xdotool")) {
-    GTEST_SKIP() << "needs xvfb-run, xauth and xdotool";
+  if (!Installed("xvfb-run") || !Installed("xauth") || !Installed("xdotool") || !Installed("import")) {
+    GTEST_SKIP() << "needs xvfb-run, xauth, xdotool and ImageMagick's import";
   }
   ScratchDir data;
   ScratchDir work;
@@ -115,7 +132,18 @@ TEST(WindowEndToEndTest, AGameRunsIntoTheWallAndShowsGameOver) {
       "sleep 0.5; xdotool key 1\n"        // the speed: 25 ms a frame
       "sleep 0.5; xdotool key space\n"    // the title
       "sleep 0.5; xdotool key 1\n"        // play
-      "sleep 5; xdotool key ctrl+c\n"     // long after the wall: the game-over picture waits for q
+      // The worm runs into the wall; the game-over picture then waits for q. The probe's
+      // pixel is looked at in the window's largest 4:3 rectangle, centred, as it is shown.
+      "eval $(xdotool getwindowgeometry --shell $win)\n"
+      "if [ $((WIDTH * 3)) -le $((HEIGHT * 4)) ]; then pw=$WIDTH; ph=$((WIDTH * 3 / 4));\n"
+      "else ph=$HEIGHT; pw=$((HEIGHT * 4 / 3)); fi\n"
+      "x=$(( (WIDTH - pw) / 2 + " + std::to_string(ProbeX) + " * pw / 320 ))\n"
+      "y=$(( (HEIGHT - ph) / 2 + " + std::to_string(ProbeY) + " * ph / 200 ))\n"
+      "for i in $(seq 1 150); do\n"
+      "  import -window $win -crop 1x1+$x+$y txt:- 2>/dev/null | grep -qi '" + ProbeColour() + "' && break\n"
+      "  sleep 0.1\n"
+      "done\n"
+      "xdotool key ctrl+c\n"
       "wait $pid\n"
       "echo $? >" + Quoted((work.path() / "code").string()) + "\n";
   work.Write("play.sh", script);

@@ -21,9 +21,8 @@ using Bytes = std::vector<uint8_t>;
 // A PCX file as the loader reads it: 128 header bytes (only the version counts), the
 // image data, the marker and 768 palette bytes.
 Bytes MakePcx(const Bytes& data, uint8_t version = 5, uint8_t marker = 12, uint8_t paletteSeed = 0) {
-  Bytes file;
+  Bytes file(128, 0);
   file.reserve(128 + data.size() + 769);
-  file.resize(128, 0);
   file[0] = 0x0A;
   file[1] = version;
   for (uint8_t code : data) file.push_back(code);
@@ -101,18 +100,21 @@ TEST_F(Pcx, AShortStreamLeavesTheRestOfTheWindow) {
 }
 
 TEST_F(Pcx, ARunByteAtTheEndOfAChunkAppliesToTheNextChunk) {
-  // The first chunk is 65,521 bytes: its last byte is a run byte, the value comes first in
-  // the second chunk.
-  Bytes data = Literals(65520);
-  data.push_back(0xC5);
-  data.push_back(0x21);
-  data.push_back(0x30);
-  Load(MakePcx(data));
-  EXPECT_EQ(video::PcxError, 0);
-  for (std::size_t i = 65500; i < 65520; ++i) EXPECT_EQ(Window()[i], Literal(i));
-  for (std::size_t i = 65520; i < 65525; ++i) EXPECT_EQ(Window()[i], 0x21) << i;
-  EXPECT_EQ(Window()[65525], 0x30);
-  EXPECT_EQ(Window()[65526], Pattern(65526));
+  // Chunks are 65,521 bytes. The run byte ends a chunk counted from the file's start
+  // (65,393 bytes of data follow the header in it) or from the image data's start.
+  for (std::size_t runAt : {std::size_t{65521 - 128 - 1}, std::size_t{65520}}) {
+    SCOPED_TRACE(runAt);
+    Bytes data = Literals(runAt);
+    data.push_back(0xC5);
+    data.push_back(0x21);
+    data.push_back(0x30);
+    Load(MakePcx(data));
+    EXPECT_EQ(video::PcxError, 0);
+    for (std::size_t i = runAt - 20; i < runAt; ++i) EXPECT_EQ(Window()[i], Literal(i));
+    for (std::size_t i = runAt; i < runAt + 5; ++i) EXPECT_EQ(Window()[i], 0x21) << i;
+    EXPECT_EQ(Window()[runAt + 5], 0x30);
+    EXPECT_EQ(Window()[runAt + 6], Pattern(runAt + 6));
+  }
 }
 
 TEST_F(Pcx, AStreamPastTheWindowWrapsToOffsetZero) {
@@ -179,6 +181,19 @@ TEST_F(Pcx, PaletteBytesBecomeSixBitValues) {
   EXPECT_EQ(video::PcxPalette.Bytes()[1], 63);
   EXPECT_EQ(video::PcxPalette.Bytes()[2], 0);
   EXPECT_EQ(video::PcxPalette.Bytes()[767], 32);
+}
+
+TEST_F(Pcx, AMarkerAndPaletteAcrossTheFirstChunkSEndAreReadFromTheFile) {
+  // 128 + 65,000 + 769 bytes: the first chunk (65,521 bytes) ends inside the palette.
+  Bytes file = MakePcx(Literals(65000), 5, 12, 77);
+  Load(file);
+  EXPECT_EQ(video::PcxError, 0);
+  EXPECT_EQ(Window()[64999], Literal(64999));
+  for (std::size_t i = 0; i < 768; ++i) ASSERT_EQ(video::PcxPalette.Bytes()[i], uint8_t(i * 5 + 77) >> 2) << i;
+
+  file[128 + 65000] = 10;
+  Load(file);
+  EXPECT_EQ(video::PcxError, 1);
 }
 
 TEST_F(Pcx, AFileWithNoImageDataReadsItsMarkerAt128) {
