@@ -1,28 +1,13 @@
-// Runs the built wyrmbit program with arguments and collects its exit code and output.
+// The built wyrmbit program run by the tests' one helper (support/run_program.h), for the
+// tests of the command line, the dump and the recordings.
 #pragma once
 
-#include <sys/wait.h>
-
-#include <cstdlib>
+#include <filesystem>
 #include <fstream>
-#include <initializer_list>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include "support/scratch_dir.h"
-
-struct RunResult {
-  int code = -1;
-  std::string out;
-  std::string err;
-};
-
-inline std::string ShellQuoted(const std::string& arg) {
-  std::string quoted = "'";
-  for (char c : arg) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
+#include "support/run_program.h"
 
 inline std::string ReadWhole(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -34,16 +19,7 @@ inline std::string ReadWhole(const std::filesystem::path& path) {
 
 // stdin_text goes to the program's standard input.
 inline RunResult RunWyrmbit(const std::vector<std::string>& args, const std::string& stdin_text = {}) {
-  ScratchDir io;
-  io.Write("stdin", stdin_text);
-  std::string command = ShellQuoted(WYRMBIT_BINARY);
-  for (const std::string& arg : args) command += " " + ShellQuoted(arg);
-  command += " <" + ShellQuoted((io.path() / "stdin").string()) + " >" + ShellQuoted((io.path() / "out").string()) +
-             " 2>" + ShellQuoted((io.path() / "err").string());
-  const int status = std::system(command.c_str());
-  RunResult result;
-  if (WIFEXITED(status)) result.code = WEXITSTATUS(status);
-  result.out = ReadWhole(io.path() / "out");
-  result.err = ReadWhole(io.path() / "err");
-  return result;
+  RunOptions options;
+  options.stdin_text = stdin_text;
+  return RunProgram(WYRMBIT_BINARY, args, options);
 }

@@ -27,7 +27,7 @@ std::string Picture(const std::function<void(Pixels&)>& draw) {
 }
 
 Output Check(const ScratchDir& dir, const std::string& name) {
-  return RunProgram("", Quote(WYRMBIT_PCX_TOOL) + " check " + Quote((dir.path() / name).string()));
+  return Launch(WYRMBIT_PCX_TOOL, {"check", (dir.path() / name).string()});
 }
 
 TEST(Check, VerdictsOnMadeUpScenes) {
@@ -111,12 +111,12 @@ TEST(Check, OneUnplayablePictureAmongSeveralFailsTheRun) {
   ScratchDir dir;
   dir.Write("GOOD.PCX", Picture([](Pixels&) {}));
   dir.Write("BAD.PCX", Picture([](Pixels& p) { Set(p, 16, 85, 7); }));
-  const Output out = RunProgram("", Quote(WYRMBIT_PCX_TOOL) + " check " + Quote((dir.path() / "GOOD.PCX").string()) +
-                                        " " + Quote((dir.path() / "BAD.PCX").string()));
+  const Output out =
+      Launch(WYRMBIT_PCX_TOOL, {"check", (dir.path() / "GOOD.PCX").string(), (dir.path() / "BAD.PCX").string()});
   EXPECT_EQ(out.exit, 1);
   EXPECT_NE(out.text.find("can be played"), std::string::npos);
   EXPECT_NE(out.text.find("cannot be played"), std::string::npos);
-  EXPECT_EQ(RunProgram("", Quote(WYRMBIT_PCX_TOOL) + " check").exit, 64);
+  EXPECT_EQ(Launch(WYRMBIT_PCX_TOOL, {"check"}).exit, 64);
 }
 
 }  // namespace

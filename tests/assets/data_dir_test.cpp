@@ -31,8 +31,7 @@ class PlayerData : public ::testing::Test {
   fs::path Xdg() const { return home.path() / "xdg"; }
   fs::path Player() const { return Xdg() / "wyrmbit"; }
   Output Start(const std::string& program = WYRMBIT_PROGRAM) const {
-    return RunProgram("XDG_DATA_HOME=" + Quote(Xdg().string()),
-                      Quote(program) + " --headless --keys " + Quote(StartAndQuit));
+    return Launch(program, {"--headless", "--keys", StartAndQuit}, {"XDG_DATA_HOME=" + Xdg().string()});
   }
   ScratchDir home;
 };
@@ -77,9 +76,8 @@ TEST_F(PlayerData, AnInstalledProgramFindsItsDataAndFallsBackToHome) {
   fs::create_directories(prefix / "games");
   fs::copy_file(WYRMBIT_PROGRAM, prefix / "games" / "wyrmbit");
   CopyDirectory(Shipped, prefix / "share" / "games" / "wyrmbit");
-  const Output out = RunProgram("XDG_DATA_HOME=relative/ignored HOME=" + Quote(home.path().string()),
-                                Quote((prefix / "games" / "wyrmbit").string()) + " --headless --keys " +
-                                    Quote(StartAndQuit));
+  const Output out = Launch((prefix / "games" / "wyrmbit").string(), {"--headless", "--keys", StartAndQuit},
+                         {"XDG_DATA_HOME=relative/ignored", "HOME=" + home.path().string()});
   ASSERT_EQ(out.exit, 0) << out.text;
   EXPECT_EQ(Names(home.path() / ".local" / "share" / "wyrmbit"), Names(Shipped));
   EXPECT_FALSE(fs::exists(home.path() / "relative"));
@@ -90,17 +88,17 @@ TEST_F(PlayerData, ProblemsEndTheStartWithTheirReason) {
   fs::create_directories(lone);
   fs::copy_file(WYRMBIT_PROGRAM, lone / "wyrmbit");
   struct Case {
-    std::string environment;
+    std::vector<std::string> set_env;
+    std::vector<std::string> unset_env;
     std::string program;
-    std::string arguments;
     std::string reason;
   } cases[] = {
-      {"-u XDG_DATA_HOME -u HOME", WYRMBIT_PROGRAM, "", "neither XDG_DATA_HOME nor HOME is set"},
-      {"XDG_DATA_HOME=" + Quote(Xdg().string()), (lone / "wyrmbit").string(), "", "data was not found"},
+      {{}, {"XDG_DATA_HOME", "HOME"}, WYRMBIT_PROGRAM, "neither XDG_DATA_HOME nor HOME is set"},
+      {{"XDG_DATA_HOME=" + Xdg().string()}, {}, (lone / "wyrmbit").string(), "data was not found"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.reason);
-    const Output out = RunProgram(c.environment, Quote(c.program) + " --headless --keys 1 " + c.arguments);
+    const Output out = Launch(c.program, {"--headless", "--keys", "1"}, c.set_env, c.unset_env);
     EXPECT_EQ(out.exit, 2) << out.text;
     EXPECT_NE(out.text.find(c.reason), std::string::npos) << out.text;
   }

@@ -1,15 +1,14 @@
-// Runs a built program through the shell and gives back its exit code and everything it
-// wrote to standard output and standard error.
+// The asset tests' programs run by the tests' one runner (support/run_program.h), with
+// standard error merged into the text as a terminal shows it, and the files they read.
 #pragma once
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <string_view>
+#include <vector>
+
+#include "support/run_program.h"
 
 namespace assets_test {
 
@@ -18,25 +17,15 @@ struct Output {
   std::string text;
 };
 
-// A word for the shell, quoted.
-inline std::string Quote(std::string_view word) {
-  std::string quoted = "'";
-  for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-// environment: assignments such as "XDG_DATA_HOME=/tmp/x", or "-u HOME" to unset one.
-inline Output RunProgram(const std::string& environment, const std::string& command) {
-  std::string line = "env " + environment + " " + command + " 2>&1 </dev/null";
-  Output out;
-  std::FILE* pipe = ::popen(line.c_str(), "r");
-  if (pipe == nullptr) return out;
-  char buffer[4096];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.text.append(buffer, n);
-  int status = ::pclose(pipe);
-  out.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return out;
+// set_env: assignments such as "XDG_DATA_HOME=/tmp/x"; unset_env: names to take out.
+inline Output Launch(const std::string& program, const std::vector<std::string>& args,
+                  const std::vector<std::string>& set_env = {}, const std::vector<std::string>& unset_env = {}) {
+  RunOptions options;
+  options.set_env = set_env;
+  options.unset_env = unset_env;
+  options.errors_into_out = true;
+  const RunResult run = RunProgram(program, args, options);
+  return {run.code, run.out};
 }
 
 inline std::string ReadFile(const std::filesystem::path& path) {

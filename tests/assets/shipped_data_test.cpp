@@ -81,10 +81,10 @@ TEST(ShippedData, SceneListNamesEveryPictureWithinTheGamesLimits) {
 }
 
 TEST(ShippedData, EveryScenePassesCheckWithoutWarnings) {
-  std::string command = Quote(WYRMBIT_PCX_TOOL) + " check";
+  std::vector<std::string> args = {"check"};
   const auto scenes = ShippedScenes();
-  for (const auto& scene : scenes) command += " " + Quote((Shipped / scene.file).string());
-  const Output out = RunProgram("", command);
+  for (const auto& scene : scenes) args.push_back((Shipped / scene.file).string());
+  const Output out = Launch(WYRMBIT_PCX_TOOL, args);
   EXPECT_EQ(out.exit, 0) << out.text;
   std::size_t playable = 0;
   for (std::size_t at = 0; (at = out.text.find("verdict:     can be played", at)) != std::string::npos; ++at)
@@ -101,7 +101,7 @@ TEST(ShippedData, NoSceneHidesFoodOrPutsADotFarAway) {
   constexpr long OpenField = 406;
   for (const auto& scene : ShippedScenes()) {
     SCOPED_TRACE(scene.name);
-    const Output out = RunProgram("", Quote(WYRMBIT_PCX_TOOL) + " check " + Quote((Shipped / scene.file).string()));
+    const Output out = Launch(WYRMBIT_PCX_TOOL, {"check", (Shipped / scene.file).string()});
     EXPECT_EQ(out.text.find("of colour 14"), std::string::npos) << out.text;
     const std::size_t at = out.text.find("longest way: ");
     ASSERT_NE(at, std::string::npos) << out.text;
@@ -151,9 +151,9 @@ TEST(ShippedData, EveryScenePlaysUntilTheWormDies) {
     std::string keys = "1 <space> 2";
     for (std::size_t k = 0; k < i; ++k) keys += " <down>";
     keys += " <enter> 1";
-    const Output out = RunProgram("", Quote(WYRMBIT_PROGRAM) + " --headless --max-ms 3600000 --data " +
-                                          Quote((work.path() / "data").string()) + " --keys " + Quote(keys) +
-                                          " --dump " + Quote((work.path() / "dump").string()));
+    const Output out = Launch(WYRMBIT_PROGRAM, {"--headless", "--max-ms", "3600000", "--data",
+                                                (work.path() / "data").string(), "--keys", keys, "--dump",
+                                                (work.path() / "dump").string()});
     EXPECT_EQ(out.exit, 254) << out.text;
     EXPECT_NE(out.text.find("key script ended"), std::string::npos) << out.text;
     const std::string state = ReadFile(work.path() / "dump" / "state.json");

@@ -1,5 +1,5 @@
-// What the file tests share: the machine started afresh with a scratch directory as the
-// current directory, and the run-time set-up's heap policy in place.
+// What the file tests share: the machine started afresh (support/fresh_machine.h) with a
+// scratch directory as the current directory, and the run-time set-up's heap policy in place.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,20 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "pc/console.h"
 #include "pc/dos.h"
-#include "pc/reset.h"
 #include "runtime/setup.h"
+#include "support/fresh_machine.h"
 #include "support/scratch_dir.h"
 
 namespace files_test {
 
-class FilesTest : public ::testing::Test {
+class FilesTest : public FreshMachine {
  protected:
   void SetUp() override {
-    pc::ResetMachine();
-    pc::console::SetEchoToStdout(false);
-    runtime::ResetRuntimeSetup();
+    FreshMachine::SetUp();
     runtime::InitRuntimeSetup();
     pc::dos::SetCurrentDirectory(dir.path());
   }

@@ -8,12 +8,10 @@
 
 #include "files/scrambler.h"
 #include "game/data_files.h"
-#include "game/spine.h"
-#include "pc/console.h"
 #include "pc/dos.h"
 #include "pc/process.h"
-#include "pc/reset.h"
 #include "runtime/numbers.h"
+#include "support/fresh_machine.h"
 #include "support/scratch_dir.h"
 
 namespace game_test {
@@ -129,12 +127,10 @@ TEST(DataFileForm, TablesThatOnceFooledTheTest) {
   EXPECT_FALSE(JudgedPlain(Toggled(carriageReturns)));
 }
 
-class DataFiles : public ::testing::Test {
+class DataFiles : public FreshMachine {
  protected:
   void SetUp() override {
-    pc::ResetMachine();
-    pc::console::SetEchoToStdout(false);
-    game::ResetGame();
+    FreshMachine::SetUp();
     pc::dos::SetCurrentDirectory(dir.path());
   }
   ScratchDir dir;
@@ -193,8 +189,7 @@ const Fault StepFaults[] = {
 class DataFileFaults : public DataFiles {
  protected:
   void Fresh() {
-    pc::ResetMachine();
-    pc::console::SetEchoToStdout(false);
+    StartAfresh();
     pc::dos::SetCurrentDirectory(dir.path());
     std::filesystem::permissions(dir.path() / "SCORES.DAT", std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::add);

@@ -1,49 +1,31 @@
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "game/speed.h"
-#include "game/spine.h"
 #include "host/host.h"
-#include "pc/clock.h"
-#include "pc/console.h"
-#include "pc/keyboard.h"
 #include "pc/memory.h"
 #include "pc/process.h"
-#include "pc/reset.h"
 #include "play/play_state.h"
+#include "support/fresh_machine.h"
+#include "support/scripted_host.h"
 
 namespace game_test {
 namespace {
 
-class Typist final : public host::Host {
- public:
-  void Present() override {}
-  void PollInput() override {}
-  void SleepUntil(uint64_t clock_ms) override { pc::clock::AdvanceTo(clock_ms); }
-  void WaitForInput() override {
-    if (keys.empty()) pc::Terminate(254, "no more keys");
-    pc::keyboard::Push({uint8_t(keys.front()), pc::keyboard::ScanCodeOf(uint8_t(keys.front()))});
-    keys.pop_front();
-  }
-  std::deque<char> keys;
-};
-
-class Speed : public ::testing::Test {
+class Speed : public FreshMachine {
  protected:
   void SetUp() override {
-    pc::ResetMachine();
-    pc::console::SetEchoToStdout(false);
-    game::ResetGame();
+    FreshMachine::SetUp();
     host::Install(&typist);
   }
-  void TearDown() override { host::Install(nullptr); }
 
   // Runs the question on the keys; the keys left over show where it stopped reading.
   int16_t Ask(std::string_view keys) {
-    typist.keys.assign(keys.begin(), keys.end());
+    typist.pending.clear();
+    typist.Type(keys);
     game::AskSpeed();
     return play::State.frameDelay;
   }
@@ -58,7 +40,7 @@ class Speed : public ::testing::Test {
     while (!rows.empty() && rows.back().empty()) rows.pop_back();
     return rows;
   }
-  Typist typist;
+  ScriptedHost typist;
 };
 
 const std::vector<std::string> Question = {"PROSESSORI?", "1) 33 mhz.", "2) 66 mhz.", "3) higher",
@@ -70,7 +52,7 @@ TEST_F(Speed, TheProcessorKeysGiveTheirDelaysAtOnce) {
     SetUp();
     EXPECT_EQ(Ask(keys), delay) << keys;
     EXPECT_EQ(Rows(), Question);
-    EXPECT_TRUE(typist.keys.empty());
+    EXPECT_TRUE(typist.pending.empty());
   }
 }
 

@@ -1,10 +1,6 @@
 // Whole games: the built program run headless on data directories made here, with its
 // dumps and its data files looked at afterwards.
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
-#include <fcntl.h>
 
 #include <algorithm>
 #include <array>
@@ -16,9 +12,8 @@
 
 #include "files/scrambler.h"
 #include "image/pcx_writer.h"
+#include "support/run_program.h"
 #include "support/scratch_dir.h"
-
-extern char** environ;
 
 namespace game_test {
 namespace {
@@ -89,26 +84,12 @@ class WholeGame : public ::testing::Test {
   Result Run(std::string_view keys, const fs::path& dataDir, const fs::path& dumpDir) const {
     const fs::path script = work.path() / "keys.txt";
     std::ofstream(script) << keys;
-    const std::string program = WYRMBIT_PROGRAM;
-    std::vector<std::string> args = {program, "--headless", "--keys-file", script.string(), "--data",
-                                     dataDir.string(), "--dump", dumpDir.string()};
-    std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    const std::string out = (work.path() / "out.txt").string();
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, out.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-    pid_t pid = 0;
+    RunOptions options;
+    options.errors_into_out = true;
+    const RunResult run = RunProgram(WYRMBIT_PROGRAM, {"--headless", "--keys-file", script.string(), "--data",
+                                                       dataDir.string(), "--dump", dumpDir.string()}, options);
     Result result;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
-      int status = 0;
-      waitpid(pid, &status, 0);
-      result.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
+    result.exit = run.code;
     const auto read = [&](std::string_view name) {
       std::ifstream in(dumpDir / name, std::ios::binary);
       std::ostringstream bytes;

@@ -12,6 +12,7 @@
 #include "pc/keyboard.h"
 #include "pc/process.h"
 #include "pc/reset.h"
+#include "support/fresh_machine.h"
 
 namespace {
 
@@ -23,16 +24,15 @@ struct Entered {
   uint64_t clock_ms;
 };
 
-class HeadlessHostTest : public ::testing::Test {
+class HeadlessHostTest : public FreshMachine {
  protected:
   void SetUp() override {
-    pc::ResetMachine();
+    FreshMachine::SetUp();
     host::SetInputListener({[this](pc::keyboard::Key key, uint64_t clock_ms) {
                               entered.push_back({key.character, clock_ms});
                             },
                             [this](uint64_t clock_ms) { breaks.push_back(clock_ms); }});
   }
-  void TearDown() override { pc::ResetMachine(); }
 
   // Runs the game's side and returns how the process ended (nullopt: it did not end).
   template <typename Body>

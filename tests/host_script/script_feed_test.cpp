@@ -6,7 +6,7 @@
 #include "host/script/script_feed.h"
 #include "pc/clock.h"
 #include "pc/keyboard.h"
-#include "pc/reset.h"
+#include "support/fresh_machine.h"
 
 namespace {
 
@@ -14,11 +14,7 @@ using host::script::ParsedScript;
 using host::script::ScriptEvent;
 using host::script::ScriptFeed;
 
-class ScriptFeedTest : public testing::Test {
- protected:
-  void SetUp() override { pc::ResetMachine(); }
-  void TearDown() override { pc::ResetMachine(); }
-};
+using ScriptFeedTest = FreshMachine;
 
 ScriptEvent KeyAt(uint8_t character, uint64_t at_ms, uint64_t after_delays = 0) {
   return {ScriptEvent::Kind::Key, {character, 0}, at_ms, after_delays};

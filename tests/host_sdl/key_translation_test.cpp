@@ -4,10 +4,12 @@
 
 #include <vector>
 
-#include "pc/reset.h"
+#include "support/fresh_machine.h"
 
 namespace host::sdl {
 namespace {
+
+using KeyTranslationTest = FreshMachine;
 
 struct KeyCase {
   const char* what;
@@ -80,8 +82,7 @@ const KeyCase key_cases[] = {
     {"alt enter is fullscreen", SDLK_RETURN, Any, KMOD_LALT, KeyAction::ToggleFullscreen, 0, 0},
 };
 
-TEST(KeyTranslationTest, KeysGiveTheCodesOfThePcKeyboard) {
-  pc::ResetMachine();
+TEST_F(KeyTranslationTest, KeysGiveTheCodesOfThePcKeyboard) {
   for (const KeyCase& c : key_cases) {
     const KeyTranslation t = TranslateKeyDown(c.sym, c.scancode, c.mod);
     EXPECT_EQ(t.action, c.action) << c.what;
@@ -98,8 +99,7 @@ std::vector<std::pair<int, int>> Codes(const std::vector<pc::keyboard::Key>& key
   return codes;
 }
 
-TEST(KeyTranslationTest, TextBecomesCodePage437WithUsScanCodes) {
-  pc::ResetMachine();
+TEST_F(KeyTranslationTest, TextBecomesCodePage437WithUsScanCodes) {
   using Codes_ = std::vector<std::pair<int, int>>;
   EXPECT_EQ(Codes(TranslateText("1")), (Codes_{{'1', 2}}));
   EXPECT_EQ(Codes(TranslateText("qQ ")), (Codes_{{'q', 16}, {'Q', 16}, {' ', 57}}));

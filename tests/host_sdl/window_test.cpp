@@ -19,6 +19,7 @@
 #include "pc/process.h"
 #include "pc/reset.h"
 #include "pc/vga.h"
+#include "support/fresh_machine.h"
 #include "support/scratch_dir.h"
 
 namespace host::sdl {
@@ -39,16 +40,15 @@ uint32_t PatternColour(int x, int y) {
   return colours[PatternIndex(x, y)];
 }
 
-class WindowTest : public ::testing::Test {
+class WindowTest : public FreshMachine {
  protected:
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-    pc::ResetMachine();
-    pc::console::SetEchoToStdout(false);
+    FreshMachine::SetUp();
   }
   void TearDown() override {
-    host::Install(nullptr);
+    FreshMachine::TearDown();
     window.reset();
   }
 

@@ -84,6 +84,7 @@ TEST_F(KeyboardTest, ScanCodesOfAUsKeyboard) {
 
 TEST_F(KeyboardTest, WaitPresentsAndWaitsThroughTheHostUntilAKeyOrABreak) {
   ScriptedHost host;
+  host.end_when_out_of_keys = false;
   host::Install(&host);
   host.on_wait = [&] {
     if (host.waits == 2) pc::keyboard::Push(Key{'k', 37});

@@ -1,33 +1,26 @@
-// What the play tests share: the machine and every game module started afresh, and an
-// empty field to play on, with keys put straight into the keyboard buffer.
+// What the play tests share: the machine and every game module started afresh
+// (support/fresh_machine.h), and an empty field to play on, with keys put straight into the
+// keyboard buffer.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 
-#include "game/spine.h"
 #include "pc/clock.h"
-#include "pc/console.h"
 #include "pc/keyboard.h"
-#include "pc/reset.h"
 #include "play/play_state.h"
 #include "play/worm.h"
 #include "runtime/numbers.h"
+#include "support/fresh_machine.h"
 #include "video/frame_buffer.h"
 
 namespace play_test {
 
 inline constexpr uint8_t Wall = 99;
 
-class PlayTest : public ::testing::Test {
+class PlayTest : public FreshMachine {
  protected:
-  void SetUp() override {
-    pc::ResetMachine();
-    pc::console::SetEchoToStdout(false);
-    game::ResetGame();
-  }
-
   static play::PlayState& S() { return play::State; }
 
   // A game as the main cycle starts it on a scene with nothing in it: the reset, the

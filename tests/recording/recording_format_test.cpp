@@ -7,8 +7,8 @@
 #include "pc/clock.h"
 #include "pc/dos.h"
 #include "pc/keyboard.h"
-#include "pc/reset.h"
 #include "recording/recording_support.h"
+#include "support/fresh_machine.h"
 #include "support/scratch_dir.h"
 
 namespace recording_test {
@@ -18,10 +18,10 @@ using app::recording::FileCheck;
 using app::recording::Header;
 using pc::keyboard::Key;
 
-class RecordingFormatTest : public ::testing::Test {
+class RecordingFormatTest : public FreshMachine {
  protected:
   void SetUp() override {
-    pc::ResetMachine();
+    FreshMachine::SetUp();
     pc::dos::SetCurrentDirectory(data.path());
   }
   ScratchDir data;

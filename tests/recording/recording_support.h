@@ -22,8 +22,8 @@
 #include "pc/dos.h"
 #include "pc/memory.h"
 #include "pc/process.h"
-#include "pc/reset.h"
 #include "play/play_state.h"
+#include "support/fresh_machine.h"
 #include "support/scratch_dir.h"
 
 namespace recording_test {
@@ -133,9 +133,7 @@ inline void ExpectSameOutcome(const Outcome& recorded, const Outcome& replayed) 
 // directory dir: the machine and the game start afresh, as a new process would.
 inline Outcome PlayAndRecord(const fs::path& dir, const fs::path& file, uint32_t seed,
                              const std::function<void()>& install_host) {
-  pc::ResetMachine();
-  game::ResetGame();
-  pc::console::SetEchoToStdout(false);
+  FreshMachine::StartAfresh();
   pc::dos::SetCurrentDirectory(dir);
   pc::clock::SetStartTimeOfDayMs(seed);
   std::string error;

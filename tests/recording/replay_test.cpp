@@ -2,6 +2,7 @@
 // recorded headless, and the refusals of a recording that does not fit the data.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <regex>
@@ -17,33 +18,25 @@
 #include "pc/vga.h"
 #include "play/play_state.h"
 #include "recording/recording_support.h"
+#include "support/fresh_machine.h"
+#include "support/scripted_host.h"
 
 namespace recording_test {
 namespace {
 
-using pc::keyboard::Key;
-
-Key Typed(char c) { return {uint8_t(c), pc::keyboard::ScanCodeOf(uint8_t(c))}; }
-
 // A player with a virtual clock who keeps to the window's rule: keys typed during a frame
 // enter as its pause ends, keys at a key wait some time after the wait began. In play it
 // steers the worm to the food and away from walls for frames_to_play frames, then lets it
-// run into one.
-class Bot final : public host::Host {
+// run into one. It plays through the scripted host, which types its keys at the key waits
+// and lets it steer after each frame's sleep.
+class Bot {
  public:
-  Bot(std::vector<Key> keys, uint64_t frames_to_play) : keys_(std::move(keys)), frames_to_play_(frames_to_play) {}
-
-  void Present() override {}
-  void PollInput() override {}
-  void SleepUntil(uint64_t clock_ms) override {
-    pc::clock::AdvanceTo(clock_ms);
-    Steer();
+  Bot(std::string_view keys, uint64_t frames_to_play) : frames_to_play_(frames_to_play) {
+    host_.Type(keys);
+    host_.think_ms = [](size_t typed) { return 90 + (typed * 137) % 400; };
+    host_.after_sleep = [this] { Steer(); };
   }
-  void WaitForInput() override {
-    if (next_key_ == keys_.size()) pc::Terminate(254, "the bot has no more keys");
-    pc::clock::AdvanceTo(pc::clock::NowMs() + 90 + (next_key_ * 137) % 400);
-    host::TypeKey(keys_[next_key_++]);
-  }
+  host::Host& host() { return host_; }
 
   int turns = 0;
   int meals = 0;
@@ -104,19 +97,17 @@ class Bot final : public host::Host {
     }
   }
 
-  std::vector<Key> keys_;
-  size_t next_key_ = 0;
+  ScriptedHost host_;
   uint64_t frames_to_play_;
   uint64_t last_turn_ = 0;
   bool had_food_ = false;
 };
 
-class ReplayTest : public ::testing::Test {
+class ReplayTest : public FreshMachine {
  protected:
-  void SetUp() override { WriteData(data.path()); }
-  void TearDown() override {
-    host::Install(nullptr);
-    pc::ResetMachine();
+  void SetUp() override {
+    FreshMachine::SetUp();
+    WriteData(data.path());
   }
 
   RunResult Replay(const fs::path& recording, const fs::path& dir, const ScratchDir& dump,
@@ -137,11 +128,9 @@ class ReplayTest : public ::testing::Test {
 TEST_F(ReplayTest, ALongGameWithManyTurnsAndMealsReplaysExactly) {
   ScratchDir played;
   CopyDirectory(data.path(), played.path());
-  std::vector<Key> keys;
-  for (char c : std::string("410\r 1")) keys.push_back(Typed(c));
-  Bot bot(keys, 52'000);
+  Bot bot("410\r 1", 52'000);
   const fs::path recording = work.path() / "long.txt";
-  const Outcome recorded = PlayAndRecord(played.path(), recording, 3'600'000, [&] { host::Install(&bot); });
+  const Outcome recorded = PlayAndRecord(played.path(), recording, 3'600'000, [&] { host::Install(&bot.host()); });
   const uint64_t frames = pc::clock::DelayCount();
   host::Install(nullptr);
   ASSERT_EQ(recorded.exit, 254);
@@ -209,6 +198,26 @@ TEST_F(RecordedSessionTest, ReplaysWithItsBreakAndLeavesThePlayersFilesAlone) {
   ExpectSameOutcome(DumpOutcome(recorded_dump), DumpOutcome(dump));
   EXPECT_EQ(DumpOutcome(dump).exit, 255);
   EXPECT_EQ(data.Read("SCORES.DAT"), before);
+}
+
+// A recording whose note counts more frames before a key than the game has made when it
+// waits for that key (an edited file, or one from a game that went otherwise) still types
+// the key at the wait: without that the game would wait for it for ever.
+TEST_F(RecordedSessionTest, AKeyWhoseFrameNoteIsAheadIsTypedAtTheKeyWait) {
+  std::string text = work.Read("short.txt");
+  std::smatch first;
+  ASSERT_TRUE(std::regex_search(text, first, std::regex(R"(\n(wait:\d+ )?2  # t=\d+ d=(0)\n)"))) << text;
+  text.replace(size_t(first.position(2)), 1, "5000");  // the speed question comes before any frame
+  work.Write("ahead.txt", text);
+  ScratchDir dump;
+  RunOptions options;
+  options.time_limit = std::chrono::seconds(20);
+  const RunResult replay = RunProgram(WYRMBIT_BINARY, {"--headless", "--replay", (work.path() / "ahead.txt").string(),
+                                                       "--data", data.path().string(), "--dump", dump.path().string()},
+                                      options);
+  ASSERT_FALSE(replay.timed_out) << "the replay waits for ever at the speed question";
+  EXPECT_EQ(replay.code, 255) << replay.err;
+  ExpectSameOutcome(DumpOutcome(recorded_dump), DumpOutcome(dump));
 }
 
 TEST_F(RecordedSessionTest, DataThatDiffersIsRefusedNamingTheFile) {

@@ -16,6 +16,7 @@
 #include "pc/clock.h"
 #include "pc/keyboard.h"
 #include "recording/recording_support.h"
+#include "support/fresh_machine.h"
 
 namespace recording_test {
 namespace {
@@ -84,17 +85,14 @@ class Player final : public host::Host {
   uint64_t key_waits_ = 0;
 };
 
-class WindowRecordingTest : public ::testing::Test {
+class WindowRecordingTest : public FreshMachine {
  protected:
   void SetUp() override {
+    FreshMachine::SetUp();
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     WriteData(data.path());
     CopyDirectory(data.path(), played.path() / "data");
-  }
-  void TearDown() override {
-    host::Install(nullptr);
-    pc::ResetMachine();
   }
 
   std::unique_ptr<host::sdl::WindowHost> OpenWindow(host::sdl::WindowOptions options = {}) {

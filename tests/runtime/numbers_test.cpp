@@ -1,5 +1,6 @@
 #include <array>
 #include <set>
+#include <utility>
 
 #include "runtime_fixture.h"
 
@@ -74,6 +75,21 @@ TEST_F(Random, SameSeedGivesTheSameNumbersInRange) {
   }
   EXPECT_EQ(runtime::RandomBelow(0), 0);
   EXPECT_EQ(runtime::RandomBelow(1), 0);
+}
+
+// Recordings and --seed replay a game only while a seed gives these same numbers.
+TEST_F(Random, AFixedSeedGivesTheseFirstNumbers) {
+  runtime::SetRandomSeed(12345);
+  const std::pair<uint16_t, uint16_t> draws[] = {{10, 0},    {10, 0},    {10, 5},      {310, 196},
+                                                 {190, 172}, {500, 56}, {65535, 32498}, {2, 1}};
+  for (const auto& [n, expected] : draws) EXPECT_EQ(runtime::RandomBelow(n), expected) << "below " << n;
+  EXPECT_EQ(runtime::RandomSeed(), 2355140353u);
+
+  runtime::SetRandomSeed(0);
+  for (uint32_t state : {1013904223u, 1196435762u, 3519870697u, 2868466484u}) {
+    runtime::RandomBelow(1);
+    EXPECT_EQ(runtime::RandomSeed(), state);
+  }
 }
 
 TEST_F(Random, CoversEveryValueEvenly) {

@@ -1,58 +1,29 @@
-// What the runtime tests share: a machine started afresh, a host that types keys from a
-// list when the program waits for them, and ways to see how the process ended.
+// What the runtime tests share: a machine started afresh (support/fresh_machine.h), the
+// scripted host typing its keys whenever the buffer has room, and ways to see how the
+// process ended.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <deque>
-#include <functional>
 #include <string>
 #include <string_view>
-#include <variant>
 
 #include "host/host.h"
 #include "pc/clock.h"
-#include "pc/console.h"
 #include "pc/keyboard.h"
 #include "pc/memory.h"
 #include "pc/process.h"
-#include "pc/reset.h"
 #include "pc/vga.h"
 #include "runtime/console.h"
 #include "runtime/keyboard.h"
 #include "runtime/numbers.h"
 #include "runtime/setup.h"
 #include "support/exit_code.h"
+#include "support/fresh_machine.h"
+#include "support/scripted_host.h"
 
 namespace runtime_test {
-
-struct Break {};
-using Typed = std::variant<pc::keyboard::Key, Break>;
-
-// Types its keys whenever the buffer has room; a wait with nothing left to type ends the
-// process with 254, as a finished key script does.
-class TypingHost final : public host::Host {
- public:
-  void Present() override {}
-  void PollInput() override {
-    while (!pending.empty() && !pc::keyboard::Full()) {
-      if (std::holds_alternative<Break>(pending.front())) {
-        pc::keyboard::RaiseBreak();
-      } else {
-        pc::keyboard::Push(std::get<pc::keyboard::Key>(pending.front()));
-      }
-      pending.pop_front();
-    }
-  }
-  void SleepUntil(uint64_t clock_ms) override { pc::clock::AdvanceTo(clock_ms); }
-  void WaitForInput() override {
-    PollInput();
-    if (pc::keyboard::Empty() && !pc::keyboard::BreakPending()) pc::Terminate(254, "nothing left to type");
-  }
-
-  std::deque<Typed> pending;
-};
 
 inline pc::keyboard::Key Char(uint8_t c) { return {c, pc::keyboard::ScanCodeOf(c)}; }
 inline pc::keyboard::Key Extended(uint8_t scan) { return {0, scan}; }
@@ -63,25 +34,18 @@ inline constexpr uint8_t Escape = 27;
 inline constexpr uint8_t ScanUp = 72;
 inline constexpr uint8_t ScanLeft = 75;
 
-class RuntimeTest : public ::testing::Test {
+class RuntimeTest : public FreshMachine {
  protected:
   void SetUp() override {
-    pc::ResetMachine();
-    pc::console::SetEchoToStdout(false);
-    runtime::ResetKeyboardServices();
-    runtime::ResetConsoleServices();
-    runtime::ResetRuntimeSetup();
-    runtime::SetRandomSeed(0);
+    FreshMachine::SetUp();
+    typist.typing = ScriptedHost::Typing::WhenRoom;
     host::Install(&typist);
   }
-  void TearDown() override { host::Install(nullptr); }
 
-  void Type(std::string_view text) {
-    for (char c : text) typist.pending.push_back(Char(uint8_t(c)));
-  }
-  void Type(pc::keyboard::Key key) { typist.pending.push_back(key); }
-  void Type(uint8_t code) { typist.pending.push_back(Char(code)); }
-  void TypeBreak() { typist.pending.push_back(Break{}); }
+  void Type(std::string_view text) { typist.Type(text); }
+  void Type(pc::keyboard::Key key) { typist.Type(key); }
+  void Type(uint8_t code) { typist.Type(code); }
+  void TypeBreak() { typist.TypeBreak(); }
 
 
   // Row r (from 0) of the text screen, trailing blanks cut.
@@ -103,7 +67,7 @@ class RuntimeTest : public ::testing::Test {
     return all;
   }
 
-  TypingHost typist;
+  ScriptedHost typist;
 };
 
 }  // namespace runtime_test

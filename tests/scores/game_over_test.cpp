@@ -70,7 +70,7 @@ TEST_F(GameOver, TheFirstBeatenEntryTakesTheResultInItsPlace) {
       EXPECT_EQ(entry.scoreText.View(), std::to_string(c.total));
       EXPECT_EQ(entry.sceneName.View(), "FOREST");
     }
-    EXPECT_TRUE(typist.keys.empty());
+    EXPECT_TRUE(typist.pending.empty());
     // The table is saved after every game, changed or not.
     ASSERT_TRUE(dir.Exists("SCORES.DAT"));
     EXPECT_NE(dir.Read("SCORES.DAT").find(std::to_string(expected[0]) + "\r\n"), std::string::npos);
@@ -84,7 +84,7 @@ TEST_F(GameOver, TheResultLandsOnTheScreenByTheWrapAndOnlyQGoesOn) {
   TypeExtended(113);  // Alt+F10: its second code is q's
   SetScores(Padded({30000}));
   scores::RunGameOver();
-  ASSERT_EQ(typist.waits.size(), 3u);
+  ASSERT_EQ(screens_at_waits.size(), 3u);
   Screen expected(65536, 0);
   const Screen texts = Drawn({{134, 24, "-1234", 145}, {104, 42, "FOREST", 145}});
   std::vector<uint8_t> picture = PicturePixels(9);
@@ -92,7 +92,7 @@ TEST_F(GameOver, TheResultLandsOnTheScreenByTheWrapAndOnlyQGoesOn) {
   for (std::size_t i = 0; i < texts.size(); ++i) {
     if (texts[i] != 0) expected[i] = texts[i];
   }
-  for (const Screen& wait : typist.waits) EXPECT_EQ(wait, expected);
+  for (const Screen& wait : screens_at_waits) EXPECT_EQ(wait, expected);
 }
 
 TEST_F(GameOver, TheNameIsAskedBelowThePromptAndKeepsFifteenCharacters) {
@@ -106,12 +106,12 @@ TEST_F(GameOver, TheNameIsAskedBelowThePromptAndKeepsFifteenCharacters) {
 
   // At the first key of the name: the prompt alone on a cleared screen. At the second: the
   // first letter echoed in colour 4 in the cell at (80, 40).
-  ASSERT_GE(typist.waits.size(), 3u);
+  ASSERT_GE(screens_at_waits.size(), 3u);
   const Screen prompt = Drawn({{20, 20, "YOU MADE IT TO THE HALL OF FAME!", 14}, {70, 30, "ENTER YOUR NAME:", 14}});
-  EXPECT_EQ(typist.waits[1], prompt);
+  EXPECT_EQ(screens_at_waits[1], prompt);
   const Screen echoed = Drawn({{20, 20, "YOU MADE IT TO THE HALL OF FAME!", 14},
                                {70, 30, "ENTER YOUR NAME:", 14}, {72, 40, "A", 4}});
-  EXPECT_EQ(typist.waits[2], echoed);
+  EXPECT_EQ(screens_at_waits[2], echoed);
 }
 
 }  // namespace

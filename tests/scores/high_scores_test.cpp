@@ -129,8 +129,8 @@ TEST_F(ScoresTest, TheTableShowsEachEntryInItsRowAndGoesBackToTheMenu) {
                               Lines({"", "0", ""}) + "CY\n99999\nCAVE\n");
   Type("x");
   scores::ShowHighScores();
-  ASSERT_EQ(typist.waits.size(), 1u);
-  EXPECT_EQ(typist.waits[0], Drawn({{10, 10, "ANNA", 14}, {130, 10, "42 ", 14}, {220, 10, "CITY", 14},
+  ASSERT_EQ(screens_at_waits.size(), 1u);
+  EXPECT_EQ(screens_at_waits[0], Drawn({{10, 10, "ANNA", 14}, {130, 10, "42 ", 14}, {220, 10, "CITY", 14},
                                     {10, 20, "BO", 14}, {130, 20, "-7", 14}, {220, 20, "FOREST", 14},
                                     {130, 30, "0", 14},
                                     {10, 40, "CY", 14}, {130, 40, "99999", 14}, {220, 40, "CAVE", 14}}));
@@ -144,8 +144,8 @@ TEST_F(ScoresTest, AnEmptyTableDrawsNothingAndStillWaits) {
   dir.Write("SCORES.DAT", "");
   Type("x");
   scores::ShowHighScores();
-  ASSERT_EQ(typist.waits.size(), 1u);
-  EXPECT_EQ(typist.waits[0], Screen(65536, 0));
+  ASSERT_EQ(screens_at_waits.size(), 1u);
+  EXPECT_EQ(screens_at_waits[0], Screen(65536, 0));
   for (const auto& entry : HighScoreTable) {
     EXPECT_TRUE(entry.name.Empty());
     EXPECT_EQ(entry.score, 0);

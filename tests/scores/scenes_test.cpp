@@ -32,7 +32,7 @@ class SceneMenu : public ScoresTest {
   }
   std::vector<int> CursorRows() const {
     std::vector<int> rows;
-    for (const Screen& wait : typist.waits) rows.push_back(CursorY(wait));
+    for (const Screen& wait : screens_at_waits) rows.push_back(CursorY(wait));
     return rows;
   }
 };
@@ -65,8 +65,8 @@ TEST_F(SceneMenu, EnterAtOncePicksTheFirstSceneAndTheMenuPictureComesBack) {
   // The names in colour 14 at (10, 10i - 9) and the cursor to the left of scene 1.
   Screen expected = Drawn({{10, 1, "HARBOUR", 14}});
   for (int p : {4 * 320 + 4, 4 * 320 + 5, 5 * 320 + 4, 5 * 320 + 5}) expected[std::size_t(p)] = 10;
-  ASSERT_EQ(typist.waits.size(), 1u);
-  EXPECT_EQ(typist.waits[0], expected);
+  ASSERT_EQ(screens_at_waits.size(), 1u);
+  EXPECT_EQ(screens_at_waits[0], expected);
 }
 
 TEST_F(SceneMenu, TheCursorMovesInStepsOfTenAndStopsAtBothEnds) {

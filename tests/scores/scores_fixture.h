@@ -1,33 +1,28 @@
-// What the scene and score tests share: the machine and the game started afresh in a
-// scratch data directory, pictures made for the test, and a host that types one key at
-// each key wait and lets the test look at the screen just before.
+// What the scene and score tests share: the machine and the game started afresh
+// (support/fresh_machine.h) in a scratch data directory, pictures made for the test, and
+// the scripted host typing one key at each key wait, with the screen kept just before.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdint>
-#include <deque>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "game/spine.h"
 #include "host/host.h"
 #include "image/pcx_writer.h"
-#include "pc/clock.h"
-#include "pc/console.h"
 #include "pc/dos.h"
 #include "pc/keyboard.h"
 #include "pc/memory.h"
-#include "pc/process.h"
-#include "pc/reset.h"
+#include "support/exit_code.h"
+#include "support/fresh_machine.h"
 #include "support/scratch_dir.h"
+#include "support/scripted_host.h"
 #include "video/frame_buffer.h"
 #include "video/pcx.h"
 #include "video/rom_font.h"
-#include "support/exit_code.h"
 
 namespace scores_test {
 
@@ -38,44 +33,24 @@ inline Screen CopyScreen() {
   return Screen(start, start + 65536);
 }
 
-class KeyAtEachWait final : public host::Host {
- public:
-  void Present() override {}
-  void PollInput() override {}
-  void SleepUntil(uint64_t clock_ms) override { pc::clock::AdvanceTo(clock_ms); }
-  void WaitForInput() override {
-    waits.push_back(CopyScreen());
-    if (keys.empty()) pc::Terminate(254, "no more keys");
-    pc::keyboard::Push(keys.front());
-    keys.pop_front();
-  }
-
-  std::deque<pc::keyboard::Key> keys;
-  std::vector<Screen> waits;  // the screen at every key wait, in order
-};
-
 inline constexpr uint8_t Enter = 13;
 inline constexpr uint8_t ScanUp = 72, ScanDown = 80;
 
-class ScoresTest : public ::testing::Test {
+class ScoresTest : public FreshMachine {
  protected:
   void SetUp() override {
-    pc::ResetMachine();
-    pc::console::SetEchoToStdout(false);
-    game::ResetGame();
+    FreshMachine::SetUp();
     pc::dos::SetCurrentDirectory(dir.path());
-    typist.keys.clear();
-    typist.waits.clear();
+    typist.pending.clear();
+    screens_at_waits.clear();
+    typist.on_wait = [this] { screens_at_waits.push_back(CopyScreen()); };
     host::Install(&typist);
     video::InitPcx();
     video::FetchRomFont();
   }
-  void TearDown() override { host::Install(nullptr); }
 
-  void Type(std::string_view text) {
-    for (char c : text) typist.keys.push_back({uint8_t(c), pc::keyboard::ScanCodeOf(uint8_t(c))});
-  }
-  void TypeExtended(uint8_t scan) { typist.keys.push_back({0, scan}); }
+  void Type(std::string_view text) { typist.Type(text); }
+  void TypeExtended(uint8_t scan) { typist.TypeExtended(scan); }
 
   // A picture whose pixels all differ from a cleared screen, so what it shows is plain.
   static std::vector<uint8_t> PicturePixels(uint8_t seed) {
@@ -111,7 +86,8 @@ class ScoresTest : public ::testing::Test {
 
 
   ScratchDir dir;
-  KeyAtEachWait typist;
+  ScriptedHost typist;
+  std::vector<Screen> screens_at_waits;  // the screen at every key wait, in order
 };
 
 }  // namespace scores_test

@@ -13,6 +13,7 @@
 #include "image/pcx_writer.h"
 #include "image/png_file.h"
 #include "pc/vga.h"
+#include "support/run_program.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -34,19 +35,14 @@ std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 struct Outcome {
   int code = -1;
   std::string errors;  // standard error
+  std::string output;  // standard output
 };
 
 class WyrmbitPcx : public ::testing::Test {
  protected:
   Outcome Run(const std::vector<std::string>& args) const {
-    std::string command = Quoted(Tool().string());
-    for (const std::string& arg : args) command += " " + Quoted(arg);
-    command += " >" + Quoted(Path("stdout.txt")) + " 2>" + Quoted(Path("stderr.txt"));
-    const int status = std::system(command.c_str());
-    Outcome outcome;
-    outcome.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    outcome.errors = dir.Read("stderr.txt");
-    return outcome;
+    const RunResult run = RunProgram(Tool().string(), args);
+    return {run.code, run.err, run.out};
   }
   std::string Path(const std::string& name) const { return (dir.path() / name).string(); }
 
@@ -224,8 +220,9 @@ TEST_F(WyrmbitPcx, CommandLine) {
     EXPECT_NE(outcome.errors.find(c.says), std::string::npos) << outcome.errors;
     EXPECT_NE(outcome.errors.find("usage: wyrmbit-pcx"), std::string::npos);
   }
-  EXPECT_EQ(Run({"--help"}).code, 0);
-  EXPECT_NE(dir.Read("stdout.txt").find("topng IN.PCX OUT.PNG"), std::string::npos);
+  const Outcome help = Run({"--help"});
+  EXPECT_EQ(help.code, 0);
+  EXPECT_NE(help.output.find("topng IN.PCX OUT.PNG"), std::string::npos);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// What the video tests share: the machine and the video modules started afresh, and ways
-// to look at the 65,536 bytes of the VGA window.
+// What the video tests share: the machine and the game's modules started afresh
+// (support/fresh_machine.h), and ways to look at the 65,536 bytes of the VGA window.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,25 +8,19 @@
 #include <span>
 #include <vector>
 
-#include "pc/console.h"
 #include "pc/memory.h"
-#include "pc/reset.h"
 #include "runtime/setup.h"
+#include "support/fresh_machine.h"
 #include "video/frame_buffer.h"
 #include "video/pcx.h"
 #include "video/rom_font.h"
 
 namespace video_test {
 
-class VideoTest : public ::testing::Test {
+class VideoTest : public FreshMachine {
  protected:
   void SetUp() override {
-    pc::ResetMachine();
-    pc::console::SetEchoToStdout(false);
-    runtime::ResetRuntimeSetup();
-    video::ResetFrameBuffer();
-    video::ResetRomFont();
-    video::ResetPcx();
+    FreshMachine::SetUp();
     runtime::CpuClass = 7;
   }
 

@@ -43,7 +43,8 @@ std::optional<Key> KeyNamed(std::string_view name) {
 
 std::string KeyToken(Key key) {
   for (const NamedKey& named : named_keys) {
-    if (SameForTheGame(named.key, key)) return "<" + std::string(named.name) + ">";
+    // Appended, not "<" + name: GCC 12's -O3 warns falsely (-Wrestrict) of that prepend.
+    if (SameForTheGame(named.key, key)) return std::string("<").append(named.name).append(">");
   }
   if (key.character == 0) return "<ext:" + std::to_string(key.scan) + ">";
   if (key.character > ' ' && key.character < 127) return std::string(1, char(key.character));

@@ -165,7 +165,7 @@ std::vector<pc::keyboard::Key> TranslateText(std::string_view utf8) {
       ++i;  // not UTF-8: skip the byte
       continue;
     }
-    char32_t code_point = length == 1 ? lead : char32_t(lead & (0x7F >> length));
+    char32_t code_point = char32_t(length == 1 ? lead : lead & (0x7F >> length));
     bool valid = true;
     for (int k = 1; k < length; ++k) {
       const auto next = uint8_t(utf8[i + size_t(k)]);
