@@ -60,13 +60,13 @@ enum class Takes { Value, Nothing };
 
 // One option: its name, whether it takes a value, and how it stores what it is given (a flag
 // is given an empty value). A value may be given once; a flag may be repeated.
-struct OptionSpec {
+struct KnownOption {
   std::string_view name;
   Takes takes;
   void (*store)(Options& o, std::string_view value);
 };
 
-const OptionSpec OptionSpecs[] = {
+const KnownOption KnownOptions[] = {
     {"--data", Takes::Value,
      [](Options& o, std::string_view dir) { o.data = fs::path(NonEmpty(dir, "--data needs a directory")); }},
     {"--headless", Takes::Nothing, [](Options& o, std::string_view) { o.headless = true; }},
@@ -148,9 +148,9 @@ const ModeRule ModeRules[] = {
     {[](const Options& o) { return o.no_end_screen; }, AnyWindow, "--no-end-screen is for the window, not --headless"},
 };
 
-const OptionSpec& FindOption(std::string_view arg) {
-  for (const OptionSpec& spec : OptionSpecs) {
-    if (spec.name == arg) return spec;
+const KnownOption& FindOption(std::string_view arg) {
+  for (const KnownOption& option : KnownOptions) {
+    if (option.name == arg) return option;
   }
   if (arg.starts_with("-")) throw UsageError{"unknown option " + std::string(arg)};
   throw UsageError{"unexpected argument '" + std::string(arg) + "' (the game itself takes none)"};
@@ -182,18 +182,18 @@ Parsed ParseCommandLine(int argc, char** argv) {
       parsed.exit_now = 0;
       return parsed;
     }
-    const OptionSpec& spec = FindOption(arg);
-    if (spec.takes == Takes::Nothing) {
+    const KnownOption& option = FindOption(arg);
+    if (option.takes == Takes::Nothing) {
       if (inline_value) throw UsageError{std::string(arg) + " takes no value"};
-      spec.store(o, {});
+      option.store(o, {});
       continue;
     }
-    if (std::find(given.begin(), given.end(), spec.name) != given.end()) {
+    if (std::find(given.begin(), given.end(), option.name) != given.end()) {
       throw UsageError{std::string(arg) + " is given twice"};
     }
-    given.push_back(spec.name);
+    given.push_back(option.name);
     if (!inline_value && i + 1 == args.size()) throw UsageError{std::string(arg) + " needs a value"};
-    spec.store(o, inline_value ? *inline_value : args[++i]);
+    option.store(o, inline_value ? *inline_value : args[++i]);
   }
 
   const Modes mode = ModeOf(o);
