@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "host/script/bios_keys.h"
 #include "pc/cp437.h"
 
 namespace host::sdl {
@@ -13,25 +14,20 @@ constexpr KeyTranslation Extended(uint8_t scan, KeyAction action = KeyAction::Ke
   return {action, Key{0, scan}};
 }
 
-// The navigation keys: their scan code, and the one the BIOS gives with Ctrl (0: none, the
-// plain service drops the key).
-struct Navigation {
-  uint8_t scan = 0;
-  uint8_t ctrl_scan = 0;
-};
+using host::script::NavigationKey;
 
-std::optional<Navigation> NavigationOf(SDL_Keycode sym) {
+std::optional<NavigationKey> NavigationOf(SDL_Keycode sym) {
   switch (sym) {
-    case SDLK_UP: return Navigation{72, 0};
-    case SDLK_DOWN: return Navigation{80, 0};
-    case SDLK_LEFT: return Navigation{75, 115};
-    case SDLK_RIGHT: return Navigation{77, 116};
-    case SDLK_HOME: return Navigation{71, 119};
-    case SDLK_END: return Navigation{79, 117};
-    case SDLK_PAGEUP: return Navigation{73, 132};
-    case SDLK_PAGEDOWN: return Navigation{81, 118};
-    case SDLK_INSERT: return Navigation{82, 0};
-    case SDLK_DELETE: return Navigation{83, 0};
+    case SDLK_UP: return NavigationKey::Up;
+    case SDLK_DOWN: return NavigationKey::Down;
+    case SDLK_LEFT: return NavigationKey::Left;
+    case SDLK_RIGHT: return NavigationKey::Right;
+    case SDLK_HOME: return NavigationKey::Home;
+    case SDLK_END: return NavigationKey::End;
+    case SDLK_PAGEUP: return NavigationKey::PageUp;
+    case SDLK_PAGEDOWN: return NavigationKey::PageDown;
+    case SDLK_INSERT: return NavigationKey::Insert;
+    case SDLK_DELETE: return NavigationKey::Delete;
     default: return std::nullopt;
   }
 }
@@ -59,49 +55,18 @@ std::optional<Keypad> KeypadOf(SDL_Keycode sym) {
   }
 }
 
-KeyTranslation NavigationKey(SDL_Keycode sym, bool ctrl, bool alt, KeyAction action) {
-  const std::optional<Navigation> navigation = NavigationOf(sym);
-  if (!navigation || alt) return {};
-  if (ctrl) return navigation->ctrl_scan ? Extended(navigation->ctrl_scan, action) : KeyTranslation{};
-  return Extended(navigation->scan, action);
-}
-
-KeyTranslation FunctionKey(int index, bool shift, bool ctrl, bool alt) {
-  // F1..F10 have four scan codes each, in these blocks; F11 its own four.
-  if (index < 10) {
-    const int base = alt ? 104 : ctrl ? 94 : shift ? 84 : 59;
-    return Extended(uint8_t(base + index));
-  }
-  return Extended(alt ? 139 : ctrl ? 137 : shift ? 135 : 133);
+KeyTranslation TranslateNavigation(SDL_Keycode sym, bool ctrl, bool alt, KeyAction action) {
+  const std::optional<NavigationKey> navigation = NavigationOf(sym);
+  if (!navigation) return {};
+  const std::optional<Key> key = host::script::BiosNavigationKey(*navigation, ctrl, alt);
+  return key ? KeyTranslation{action, *key} : KeyTranslation{};
 }
 
 // A key that types a character, held with Alt or Ctrl.
 KeyTranslation CombinedPrintable(SDL_Keycode sym, bool ctrl, bool alt) {
-  const bool letter = sym >= 'a' && sym <= 'z';
-  const auto character = uint8_t(sym);
-  if (alt) {
-    if (letter) return Extended(pc::keyboard::ScanCodeOf(character), KeyAction::KeyUnlessText);
-    if (sym >= '1' && sym <= '9') return Extended(uint8_t(120 + (sym - '1')), KeyAction::KeyUnlessText);
-    if (sym == '0') return Extended(129, KeyAction::KeyUnlessText);
-    if (sym == '-') return Extended(130, KeyAction::KeyUnlessText);
-    if (sym == '=') return Extended(131, KeyAction::KeyUnlessText);
-    return {};
-  }
-  if (!ctrl) return {};
-  const auto control = [](uint8_t code, uint8_t scan) {
-    return KeyTranslation{KeyAction::KeyUnlessText, Key{code, scan}};
-  };
-  if (letter) return control(uint8_t(character - 'a' + 1), pc::keyboard::ScanCodeOf(character));
-  switch (sym) {
-    case '[': return control(27, 26);
-    case ']': return control(29, 27);
-    case '\\': return control(28, 43);
-    case '-': return control(31, 12);
-    case '6': return control(30, 7);
-    case '2': return control(0, 3);
-    case ' ': return control(' ', 57);
-    default: return {};
-  }
+  if (sym < ' ' || sym > '~') return {};
+  const std::optional<Key> key = host::script::BiosCombinedKey(char(sym), ctrl, alt);
+  return key ? KeyTranslation{KeyAction::KeyUnlessText, *key} : KeyTranslation{};
 }
 
 bool MakesText(SDL_Keycode sym) {
@@ -123,7 +88,9 @@ KeyTranslation TranslateKeyDown(SDL_Keycode sym, SDL_Scancode scancode, uint16_t
   if (ctrl && !alt && sym == SDLK_c) return {KeyAction::Break, {}};
   if (sym == SDLK_PAUSE || scancode == SDL_SCANCODE_PAUSE) return {KeyAction::Pause, {}};
 
-  if (sym >= SDLK_F1 && sym <= SDLK_F11) return FunctionKey(int(sym - SDLK_F1), shift, ctrl, alt);
+  if (sym >= SDLK_F1 && sym <= SDLK_F11) {
+    return {KeyAction::Key, host::script::BiosFunctionKey(int(sym - SDLK_F1), shift, ctrl, alt)};
+  }
 
   switch (sym) {
     case SDLK_RETURN:
@@ -140,7 +107,7 @@ KeyTranslation TranslateKeyDown(SDL_Keycode sym, SDL_Scancode scancode, uint16_t
       break;
   }
 
-  if (NavigationOf(sym)) return NavigationKey(sym, ctrl, alt, KeyAction::Key);
+  if (NavigationOf(sym)) return TranslateNavigation(sym, ctrl, alt, KeyAction::Key);
 
   if (const std::optional<Keypad> keypad = KeypadOf(sym)) {
     // Shift turns Num Lock round for the moment, as on the PC. With digits on, the digit comes
@@ -148,7 +115,7 @@ KeyTranslation TranslateKeyDown(SDL_Keycode sym, SDL_Scancode scancode, uint16_t
     const bool digits = bool(mod & KMOD_NUM) != shift;
     if (digits) return {};
     if (keypad->navigation == 0) return {};
-    return NavigationKey(keypad->navigation, ctrl, alt, KeyAction::KeyUnlessText);
+    return TranslateNavigation(keypad->navigation, ctrl, alt, KeyAction::KeyUnlessText);
   }
 
   if (MakesText(sym)) return CombinedPrintable(sym, ctrl, alt);

@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 
+#include "host/script/bios_keys.h"
 #include "pc/cp437.h"
 
 namespace host::web {
@@ -12,39 +13,38 @@ using pc::keyboard::Key;
 
 KeyTranslation Extended(uint8_t scan) { return {KeyAction::Key, Key{0, scan}, true}; }
 
-// The navigation keys: their scan code, and the one the BIOS gives with Ctrl (0: none, the
-// plain keyboard service drops the key). A key name of the keypad with Num Lock off is
-// the same word as the grey key's code ("ArrowUp", "Home").
-struct Navigation {
+using host::script::NavigationKey;
+
+// A key name of the keypad with Num Lock off is the same word as the grey key's code
+// ("ArrowUp", "Home").
+struct NavigationName {
   std::string_view name;
-  uint8_t scan = 0;
-  uint8_t ctrlScan = 0;
+  NavigationKey key;
 };
 
-constexpr std::array<Navigation, 10> NavigationKeys{{
-    {"ArrowUp", 72, 0},
-    {"ArrowDown", 80, 0},
-    {"ArrowLeft", 75, 115},
-    {"ArrowRight", 77, 116},
-    {"Home", 71, 119},
-    {"End", 79, 117},
-    {"PageUp", 73, 132},
-    {"PageDown", 81, 118},
-    {"Insert", 82, 0},
-    {"Delete", 83, 0},
+constexpr std::array<NavigationName, 10> NavigationNames{{
+    {"ArrowUp", NavigationKey::Up},
+    {"ArrowDown", NavigationKey::Down},
+    {"ArrowLeft", NavigationKey::Left},
+    {"ArrowRight", NavigationKey::Right},
+    {"Home", NavigationKey::Home},
+    {"End", NavigationKey::End},
+    {"PageUp", NavigationKey::PageUp},
+    {"PageDown", NavigationKey::PageDown},
+    {"Insert", NavigationKey::Insert},
+    {"Delete", NavigationKey::Delete},
 }};
 
-std::optional<Navigation> NavigationOf(std::string_view name) {
-  for (const Navigation& navigation : NavigationKeys) {
-    if (navigation.name == name) return navigation;
+std::optional<NavigationKey> NavigationOf(std::string_view name) {
+  for (const NavigationName& navigation : NavigationNames) {
+    if (navigation.name == name) return navigation.key;
   }
   return std::nullopt;
 }
 
-KeyTranslation NavigationKey(const Navigation& navigation, Modifiers modifiers) {
-  if (modifiers.alt) return {};
-  if (modifiers.ctrl) return navigation.ctrlScan ? Extended(navigation.ctrlScan) : KeyTranslation{};
-  return Extended(navigation.scan);
+KeyTranslation TranslateNavigation(NavigationKey navigation, Modifiers modifiers) {
+  const std::optional<Key> key = host::script::BiosNavigationKey(navigation, modifiers.ctrl, modifiers.alt);
+  return key ? KeyTranslation{KeyAction::Key, *key, true} : KeyTranslation{};
 }
 
 // "F1" .. "F11": 0 .. 10; none for any other code.
@@ -57,15 +57,6 @@ std::optional<int> FunctionKeyIndex(std::string_view code) {
   }
   if (number < 1 || number > 11) return std::nullopt;
   return number - 1;
-}
-
-KeyTranslation FunctionKey(int index, Modifiers modifiers) {
-  // F1..F10 have four scan codes each, in these blocks; F11 its own four.
-  if (index < 10) {
-    const int base = modifiers.alt ? 104 : modifiers.ctrl ? 94 : modifiers.shift ? 84 : 59;
-    return Extended(uint8_t(base + index));
-  }
-  return Extended(modifiers.alt ? 139 : modifiers.ctrl ? 137 : modifiers.shift ? 135 : 133);
 }
 
 // The character a key's place makes on a US keyboard, for Ctrl and Alt combinations, which
@@ -87,31 +78,8 @@ std::optional<char> UsCharacterOf(std::string_view code) {
 // A key that types a character, held with Alt or Ctrl. The browser keeps its own use of
 // these (Ctrl+R, Alt+F), so the player is never locked into the page.
 KeyTranslation CombinedPrintable(char character, Modifiers modifiers) {
-  const bool letter = character >= 'a' && character <= 'z';
-  const auto c = uint8_t(character);
-  KeyTranslation translation;
-  if (modifiers.alt) {
-    if (letter) translation = Extended(pc::keyboard::ScanCodeOf(c));
-    else if (character >= '1' && character <= '9') translation = Extended(uint8_t(120 + (character - '1')));
-    else if (character == '0') translation = Extended(129);
-    else if (character == '-') translation = Extended(130);
-    else if (character == '=') translation = Extended(131);
-  } else if (letter) {
-    translation = {KeyAction::Key, Key{uint8_t(c - 'a' + 1), pc::keyboard::ScanCodeOf(c)}};
-  } else {
-    switch (character) {
-      case '[': translation = {KeyAction::Key, Key{27, 26}}; break;
-      case ']': translation = {KeyAction::Key, Key{29, 27}}; break;
-      case '\\': translation = {KeyAction::Key, Key{28, 43}}; break;
-      case '-': translation = {KeyAction::Key, Key{31, 12}}; break;
-      case '6': translation = {KeyAction::Key, Key{30, 7}}; break;
-      case '2': translation = {KeyAction::Key, Key{0, 3}}; break;
-      case ' ': translation = {KeyAction::Key, Key{' ', 57}}; break;
-      default: break;
-    }
-  }
-  translation.keepFromBrowser = false;
-  return translation;
+  const std::optional<Key> key = host::script::BiosCombinedKey(character, modifiers.ctrl, modifiers.alt);
+  return key ? KeyTranslation{KeyAction::Key, *key, false} : KeyTranslation{KeyAction::None, {}, false};
 }
 
 // The one character that key names, or none when key is a name ("Shift", "Dead") or not
@@ -143,7 +111,9 @@ KeyTranslation TranslateKeyDown(std::string_view key, std::string_view code, Mod
   if (held.ctrl && (code == "Pause" || key == "Pause" || key == "Cancel")) return {KeyAction::Break, {}, true};
   if (held.ctrl && !held.alt && (code == "KeyC" || key == "c" || key == "C")) return {KeyAction::Break, {}, true};
 
-  if (const std::optional<int> index = FunctionKeyIndex(code)) return FunctionKey(*index, held);
+  if (const std::optional<int> index = FunctionKeyIndex(code)) {
+    return {KeyAction::Key, host::script::BiosFunctionKey(*index, held.shift, held.ctrl, held.alt), true};
+  }
 
   if (code == "Enter" || code == "NumpadEnter") return {KeyAction::Key, Key{uint8_t(held.ctrl ? 10 : 13), 28}, true};
   if (code == "Escape") return held.alt ? KeyTranslation{} : KeyTranslation{KeyAction::Key, Key{27, 1}, true};
@@ -155,11 +125,11 @@ KeyTranslation TranslateKeyDown(std::string_view key, std::string_view code, Mod
     return held.shift ? Extended(15) : KeyTranslation{KeyAction::Key, Key{9, 15}, true};
   }
 
-  if (const std::optional<Navigation> navigation = NavigationOf(code)) return NavigationKey(*navigation, held);
+  if (const std::optional<NavigationKey> navigation = NavigationOf(code)) return TranslateNavigation(*navigation, held);
   const std::optional<char32_t> character = SingleCharacter(key);
   // The keypad with Num Lock off names a navigation key; with it on, it types a digit.
   if (code.substr(0, 6) == "Numpad" && !character) {
-    if (const std::optional<Navigation> navigation = NavigationOf(key)) return NavigationKey(*navigation, held);
+    if (const std::optional<NavigationKey> navigation = NavigationOf(key)) return TranslateNavigation(*navigation, held);
     return {};
   }
 
