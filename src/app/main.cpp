@@ -22,15 +22,14 @@
 #include "app/dump.h"
 #include "app/end_screen.h"
 #include "app/exit_codes.h"
+#include "app/play_program.h"
 #include "app/recording.h"
 #include "app/window_icon.h"
-#include "game/spine.h"
 #include "host/headless/headless_host.h"
 #include "host/script/key_script.h"
 #include "host/host.h"
 #include "pc/clock.h"
 #include "pc/dos.h"
-#include "pc/process.h"
 #include "pc/reset.h"
 #ifdef WYRMBIT_WINDOW
 #include "host/sdl/window_host.h"
@@ -221,10 +220,8 @@ Refusal ChooseSeed(Session& session) {
       Report("--replay " + options.replay->string() + ": " + difference + "; not replayed");
       return ExitDataDiffers;
     }
-    if (header.version != WYRMBIT_VERSION) {
-      Report("--replay " + options.replay->string() + ": recorded by wyrmbit " + header.version + ", played by " +
-             WYRMBIT_VERSION + "; it may go its own way");
-    }
+    const std::string warning = app::recording::VersionWarning(header, WYRMBIT_VERSION);
+    if (!warning.empty()) Report("--replay " + options.replay->string() + ": " + warning);
     session.seed = header.seed;
   } else if (options.headless) {
     session.seed = options.seed.value_or(0);
@@ -288,17 +285,8 @@ struct Ending {
 
 Ending PlayGame() {
   const auto started = std::chrono::steady_clock::now();
-  Ending ending;
-  try {
-    game::RunProgram();
-  } catch (const pc::ProcessEnd& end) {
-    ending.exit_code = end.code;
-    ending.message = end.message;
-  } catch (const std::exception& failure) {
-    ending.exit_code = ExitSoftware;
-    ending.message = std::string("wyrmbit: internal error: ") + failure.what();
-    pc::dos::CloseAll();
-  }
+  const app::GameEnd end = app::PlayProgram();
+  Ending ending{end.exit_code, end.internal_error ? "wyrmbit: " + end.message : end.message, 0};
   if (ending.exit_code == 0 && ending.message.empty()) ending.message = app::UnloadedPictureReport();
   ending.real_ms =
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();

@@ -163,6 +163,11 @@ Header DescribeStart(std::string_view version, uint32_t seed) {
   return header;
 }
 
+std::string VersionWarning(const Header& header, std::string_view version) {
+  if (header.version == version) return {};
+  return "recorded by wyrmbit " + header.version + ", played by " + std::string(version) + "; it may go its own way";
+}
+
 std::string CompareFiles(const std::vector<FileCheck>& recorded, const std::vector<FileCheck>& here) {
   for (const FileCheck& then : recorded) {
     const auto now = std::find_if(here.begin(), here.end(), [&](const FileCheck& c) { return c.name == then.name; });

@@ -78,6 +78,10 @@ Header DescribeStart(std::string_view version, uint32_t seed);
 // line that names the file; empty when they agree.
 std::string CompareFiles(const std::vector<FileCheck>& recorded, const std::vector<FileCheck>& here);
 
+// The warning a replay gives when another version of wyrmbit made the recording (it plays
+// all the same); empty when version made it.
+std::string VersionWarning(const Header& header, std::string_view version);
+
 // Writes a session as it goes: the header at once, then a line for each key as it enters the
 // buffer (and a Ctrl-Break as it is raised), each flushed, so that a session ended by a
 // kill still leaves every key but one being written.

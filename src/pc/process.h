@@ -2,7 +2,7 @@
 // ProcessEnd that carries the exit code up to main().
 //
 // A DOS program ends by calling the exit procedures and then leaving for DOS. Here the
-// leaving is a thrown ProcessEnd, caught by the program around the game (app/main.cpp),
+// leaving is a thrown ProcessEnd, caught by the program around the game (app/play_program.cpp),
 // which writes its dumps and returns the code. Nothing below the game catches it.
 #pragma once
 

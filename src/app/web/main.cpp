@@ -20,14 +20,13 @@
 #include "app/data_dir.h"
 #include "app/exit_codes.h"
 #include "app/machine_state.h"
+#include "app/play_program.h"
 #include "app/recording.h"
-#include "game/spine.h"
 #include "host/host.h"
 #include "host/web/web_host.h"
 #include "pc/clock.h"
 #include "pc/dos.h"
 #include "pc/memory.h"
-#include "pc/process.h"
 #include "pc/reset.h"
 #include "pc/vga.h"
 
@@ -102,11 +101,8 @@ Session Run() {
     const std::string difference =
         app::recording::CompareFiles(replay->header.files, app::recording::CheckDataFiles());
     if (!difference.empty()) return {app::ExitDataDiffers, "the recording: " + difference + "; not replayed"};
-    if (replay->header.version != WYRMBIT_VERSION) {
-      page_warn(("recorded by wyrmbit " + replay->header.version + ", played by " WYRMBIT_VERSION
-                 "; it may go its own way")
-                    .c_str());
-    }
+    const std::string warning = app::recording::VersionWarning(replay->header, WYRMBIT_VERSION);
+    if (!warning.empty()) page_warn(warning.c_str());
     std::string error;
     scratch = std::make_unique<app::recording::ReplayDirectory>(data, replay->header, error);
     if (!error.empty()) return {app::ExitCannotCreate, error};
@@ -130,15 +126,8 @@ Session Run() {
   host::Install(&host);
   if (recorder) recorder->Watch();
 
-  Session session;
-  try {
-    game::RunProgram();
-  } catch (const pc::ProcessEnd& end) {
-    session = {end.code, end.message};
-  } catch (const std::exception& failure) {
-    session = {app::ExitSoftware, std::string("internal error: ") + failure.what()};
-    pc::dos::CloseAll();
-  }
+  const app::GameEnd end = app::PlayProgram();
+  const Session session{end.exit_code, end.message};
   if (recorder) recorder->Finish(session.code);
   host.Draw();
   host::Install(nullptr);
