@@ -173,7 +173,8 @@ TEST(WindowEndToEndTest, AGameRunsIntoTheWallAndShowsGameOver) {
 // Shell lines that wait (20 s at most) for a window whose name matches pattern and keep its id
 // in variable; without one the script stops the game and exits with code.
 std::string WaitForWindowNamed(const std::string& pattern, const std::string& variable, int code) {
-  return variable + "=''; for i in $(seq 1 100); do " + variable + "=$(xdotool search --name " + Quoted(pattern) +
+  // A minute: on a loaded machine a window on llvmpipe can take many seconds to come up.
+  return variable + "=''; for i in $(seq 1 300); do " + variable + "=$(xdotool search --name " + Quoted(pattern) +
          " 2>/dev/null | head -n 1); [ -n \"$" + variable + "\" ] && break; sleep 0.2; done\n[ -n \"$" +
          variable + "\" ] || { kill $pid; echo 'no window named " + pattern + "' >&2; exit " + std::to_string(code) +
          "; }\n";
@@ -202,7 +203,9 @@ TEST(WindowEndToEndTest, TheEndScreenWaitsForAKeyAndEndsWithTheGamesCode) {
     const std::string script =
         "set -u\n"
         "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 "
-        "env -u SDL_VIDEODRIVER " + Quoted(WYRMBIT_BINARY) + " --data " + Quoted(data.path().string()) +
+        // Without a window manager the window may start unfocused: no pause, so the title is
+        // "wyrmbit" until the end.
+        "env -u SDL_VIDEODRIVER " + Quoted(WYRMBIT_BINARY) + " --no-pause-on-focus-loss --data " + Quoted(data.path().string()) +
         " >/dev/null 2>" + Quoted((work.path() / "err").string()) + " &\n"
         "pid=$!\n" +
         WaitForWindowNamed("^wyrmbit$", "win", 90) +
