@@ -1,4 +1,4 @@
-// The page around the game: it shows the pictures the web host hands over (src/host/web),
+// The page around the game: it shows the pictures the web host hands over (src/hosts/web),
 // passes keys, focus and breaks to it, keeps the player's directory in IndexedDB, and says
 // how the program ended. Loaded before wyrmbit.js, which emscripten made: `Module` here is
 // its configuration, and Module.page what the C++ side calls.

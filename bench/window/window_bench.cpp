@@ -48,7 +48,7 @@
 #include <vector>
 
 #include "files/scrambler.h"
-#include "host/sdl/window.h"
+#include "hosts/sdl/window.h"
 #include "pc/clock.h"
 #include "pc/console.h"
 #include "pc/dos.h"

@@ -25,14 +25,14 @@
 #include "app/play_program.h"
 #include "app/recording.h"
 #include "app/window_icon.h"
-#include "host/headless/headless_host.h"
+#include "hosts/headless/headless_host.h"
 #include "host/script/key_script.h"
 #include "host/host.h"
 #include "pc/clock.h"
 #include "pc/dos.h"
 #include "pc/reset.h"
 #ifdef WYRMBIT_WINDOW
-#include "host/sdl/window_host.h"
+#include "hosts/sdl/window_host.h"
 #endif
 
 namespace app {

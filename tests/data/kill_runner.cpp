@@ -21,7 +21,7 @@
 #include "files/scrambler.h"
 #include "game/main_menu.h"
 #include "game/spine.h"
-#include "host/headless/headless_host.h"
+#include "hosts/headless/headless_host.h"
 #include "pc/console.h"
 #include "pc/dos.h"
 #include "pc/process.h"

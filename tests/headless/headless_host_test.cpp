@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/headless/headless_host.h"
+#include "hosts/headless/headless_host.h"
 #include "host/host.h"
 #include "pc/clock.h"
 #include "pc/keyboard.h"

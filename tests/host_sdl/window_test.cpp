@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "host/render/render.h"
-#include "host/sdl/window.h"
+#include "hosts/sdl/window.h"
 #include "image/png_file.h"
 #include "pc/clock.h"
 #include "pc/console.h"

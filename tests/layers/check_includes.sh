@@ -7,12 +7,11 @@
 #   game scores play video files runtime
 #                                  the game's modules, each the ones after it in this line, and pc
 #   pc                             the host door (host/host.h, whose null host lives in pc)
-#   host/<name>                    a host: pc, the door, the shared host libraries and image;
+#   hosts/<name>                   a host: pc, the door, the shared host libraries and image;
 #                                  never another host
-#   host/script host/pacer host/render
-#                                  shared by the hosts: pc, the door, image and each other
+#   host/<name>                    shared by the hosts: pc, the door, image and each other
 #   image                          nothing of ours
-# Only the window host (host/sdl) includes SDL. A folder of src/ that is in none of these
+# Only the window host (hosts/sdl) includes SDL. A folder of src/ that is in none of these
 # fails too, so that a new library gets a place.
 #
 # Usage: check_includes.sh SRC
@@ -20,14 +19,17 @@ set -euo pipefail
 src=${1:?usage: check_includes.sh SRC}
 
 game_order=(game scores play video files runtime)
-shared_host=(host/script host/pacer host/render)
-hosts=(host/headless host/sdl host/web)
+# The folders say which library is which: every folder of host/ is shared by the hosts, every
+# folder of hosts/ is a host, so a new host or shared library needs no edit here.
+folders_of() { (cd "$src" && find "$1" -mindepth 1 -maxdepth 1 -type d 2>/dev/null | sort); }
+mapfile -t shared_host < <(folders_of host)
+mapfile -t hosts < <(folders_of hosts)
 
 # The layer of a path under src/ (a source file, or the header an include names).
 layer_of() {
   case "$1" in
     host/host.h | host/host.cpp) echo door ;;
-    host/*/*) echo "${1%/*}" ;;
+    host/*/* | hosts/*/*) echo "${1%/*}" ;;
     */*) echo "${1%%/*}" ;;
     *) echo "" ;;
   esac
@@ -83,8 +85,8 @@ while IFS= read -r -d '' file; do
         failures=$((failures + 1)) ;;
     esac
   done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
-  if [ "$layer" != host/sdl ] && grep -qE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]SDL' "$file"; then
-    echo "src/$path: includes SDL: only the window host (host/sdl) may" >&2
+  if [ "$layer" != hosts/sdl ] && grep -qE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]SDL' "$file"; then
+    echo "src/$path: includes SDL: only the window host (hosts/sdl) may" >&2
     failures=$((failures + 1))
   fi
 done < <(find "$src" -type f \( -name '*.cpp' -o -name '*.h' \) -print0 | sort -z)

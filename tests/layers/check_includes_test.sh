@@ -41,11 +41,11 @@ expect_refusal() {
   fi
 }
 
-base=(app/main.cpp:host/sdl/window_host.h game/spine.cpp:scores/scenes.h scores/scenes.cpp:play/worm.h
+base=(app/main.cpp:hosts/sdl/window_host.h game/spine.cpp:scores/scenes.h scores/scenes.cpp:play/worm.h
       play/worm.cpp:video/frame_buffer.h video/pcx.cpp:files/dos_file.h files/dos_file.cpp:runtime/stop.h
       runtime/stop.cpp:pc/process.h pc/clock.cpp:host/host.h host/host.cpp:pc/clock.h
-      host/sdl/window_host.cpp:host/render/palette.h host/sdl/window_draw.cpp:SDL.h
-      host/headless/headless_host.cpp:host/script/feed.h
+      hosts/sdl/window_host.cpp:host/render/palette.h hosts/sdl/window_draw.cpp:SDL.h
+      hosts/headless/headless_host.cpp:host/script/feed.h
       host/script/feed.cpp:pc/keyboard.h host/render/png.cpp:image/png_file.h image/png_file.cpp:image/png_file.h)
 tree "$work/good" "${base[@]}"
 expect_pass "a tree that keeps to the layering" "$work/good"
@@ -54,12 +54,12 @@ cases=(
   "runtime includes the game|runtime/numbers.cpp:game/spine.h|src/runtime/numbers.cpp"
   "video includes play|video/frame_buffer.cpp:play/play_state.h|src/video/frame_buffer.cpp"
   "the game includes the host door|play/worm.cpp:host/host.h|src/play/worm.cpp"
-  "the game includes a host|game/spine.cpp:host/headless/headless_host.h|src/game/spine.cpp"
-  "pc includes a host|pc/keyboard.cpp:host/sdl/window.h|src/pc/keyboard.cpp"
+  "the game includes a host|game/spine.cpp:hosts/headless/headless_host.h|src/game/spine.cpp"
+  "pc includes a host|pc/keyboard.cpp:hosts/sdl/window.h|src/pc/keyboard.cpp"
   "pc includes the game|pc/dos.cpp:files/dos_file.h|src/pc/dos.cpp"
-  "a host includes another host|host/sdl/window_host.cpp:host/headless/script_feed.h|src/host/sdl/window_host.cpp"
-  "a host includes the game|host/web/web_host.cpp:game/spine.h|src/host/web/web_host.cpp"
-  "a shared host library includes a host|host/render/picture.cpp:host/sdl/window.h|src/host/render/picture.cpp"
+  "a host includes another host|hosts/sdl/window_host.cpp:hosts/headless/script_feed.h|src/hosts/sdl/window_host.cpp"
+  "a host includes the game|hosts/web/web_host.cpp:game/spine.h|src/hosts/web/web_host.cpp"
+  "a shared host library includes a host|host/render/picture.cpp:hosts/sdl/window.h|src/host/render/picture.cpp"
   "image includes pc|image/png_file.cpp:pc/display.h|src/image/png_file.cpp"
   "a folder with no place in the layering|sound/mixer.cpp:pc/clock.h|src/sound/mixer.cpp"
   "the game includes SDL|video/pcx.cpp:SDL.h|src/video/pcx.cpp: includes SDL"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/recording.h"
-#include "host/headless/headless_host.h"
+#include "hosts/headless/headless_host.h"
 #include "pc/clock.h"
 #include "pc/dos.h"
 #include "pc/keyboard.h"

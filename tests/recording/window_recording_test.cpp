@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "app/run_wyrmbit.h"
-#include "host/headless/headless_host.h"
-#include "host/sdl/window.h"
+#include "hosts/headless/headless_host.h"
+#include "hosts/sdl/window.h"
 #include "pc/clock.h"
 #include "pc/keyboard.h"
 #include "recording/recording_support.h"

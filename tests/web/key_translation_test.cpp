@@ -1,4 +1,4 @@
-#include "host/web/key_translation.h"
+#include "hosts/web/key_translation.h"
 
 #include <gtest/gtest.h>
 

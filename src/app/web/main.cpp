@@ -23,7 +23,7 @@
 #include "app/play_program.h"
 #include "app/recording.h"
 #include "host/host.h"
-#include "host/web/web_host.h"
+#include "hosts/web/web_host.h"
 #include "pc/clock.h"
 #include "pc/dos.h"
 #include "pc/memory.h"

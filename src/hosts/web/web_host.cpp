@@ -1,4 +1,4 @@
-#include "host/web/web_host.h"
+#include "hosts/web/web_host.h"
 
 #include <emscripten.h>
 

@@ -24,7 +24,7 @@
 #include "host/pacer/frame_pacer.h"
 #include "host/script/key_script.h"
 #include "host/script/script_feed.h"
-#include "host/web/key_translation.h"
+#include "hosts/web/key_translation.h"
 #include "pc/keyboard.h"
 
 namespace host::web {

@@ -15,12 +15,12 @@
 
 #include "host/host.h"
 #include "host/render/picture_layout.h"
-#include "host/sdl/sdl_handles.h"
-#include "host/sdl/window_desktop.h"
-#include "host/sdl/window_draw.h"
-#include "host/sdl/window_host.h"
-#include "host/sdl/window_input.h"
-#include "host/sdl/window_time.h"
+#include "hosts/sdl/sdl_handles.h"
+#include "hosts/sdl/window_desktop.h"
+#include "hosts/sdl/window_draw.h"
+#include "hosts/sdl/window_host.h"
+#include "hosts/sdl/window_input.h"
+#include "hosts/sdl/window_time.h"
 
 namespace host::sdl {
 

@@ -1,4 +1,4 @@
-#include "host/headless/headless_host.h"
+#include "hosts/headless/headless_host.h"
 
 #include <stdexcept>
 #include <string>

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "host/render/picture_layout.h"
-#include "host/sdl/sdl_handles.h"
-#include "host/sdl/window_time.h"
+#include "hosts/sdl/sdl_handles.h"
+#include "hosts/sdl/window_time.h"
 #include "image/png_file.h"
 #include "pc/vga.h"
 

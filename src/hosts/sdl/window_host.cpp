@@ -1,12 +1,12 @@
-#include "host/sdl/window_host.h"
+#include "hosts/sdl/window_host.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <thread>
 #include <utility>
 
-#include "host/sdl/window.h"
-#include "host/sdl/window_desktop.h"
+#include "hosts/sdl/window.h"
+#include "hosts/sdl/window_desktop.h"
 #include "pc/clock.h"
 #include "pc/keyboard.h"
 #include "pc/process.h"

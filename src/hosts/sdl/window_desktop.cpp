@@ -1,4 +1,4 @@
-#include "host/sdl/window_desktop.h"
+#include "hosts/sdl/window_desktop.h"
 
 #include <cstdio>
 #include <ctime>
@@ -6,7 +6,7 @@
 #include <system_error>
 #include <utility>
 
-#include "host/sdl/sdl_handles.h"
+#include "hosts/sdl/sdl_handles.h"
 
 
 namespace host::sdl {

@@ -1,9 +1,9 @@
-#include "host/sdl/window_input.h"
+#include "hosts/sdl/window_input.h"
 
 #include <utility>
 
 #include "host/host.h"
-#include "host/sdl/key_translation.h"
+#include "hosts/sdl/key_translation.h"
 
 namespace host::sdl {
 namespace {

@@ -1,4 +1,4 @@
-#include "host/sdl/window_draw.h"
+#include "hosts/sdl/window_draw.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "host/sdl/window_time.h"
+#include "hosts/sdl/window_time.h"
 
 #include <SDL.h>
 #include <semaphore.h>
