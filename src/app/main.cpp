@@ -56,7 +56,7 @@ void ReportEnding(std::string_view message) {
 
 int FailUsage(std::string_view reason) {
   std::fflush(stdout);
-  std::cerr << "wyrmbit: " << reason << '\n' << Usage << std::flush;
+  std::cerr << "wyrmbit: " << reason << '\n' << Usage() << std::flush;
   return ExitUsage;
 }
 
