@@ -1,6 +1,10 @@
 #include "hosts/sdl/window_desktop.h"
 
+#include <langinfo.h>
+
+#include <clocale>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <string>
 #include <system_error>
@@ -14,7 +18,19 @@ namespace {
 
 constexpr auto NoteShown = std::chrono::seconds(2);
 
+bool CharactersAreUtf8() {
+  const char* codeset = nl_langinfo(CODESET);
+  return codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+}
+
 }  // namespace
+
+void UseUtf8Titles() {
+  if (CharactersAreUtf8()) return;
+  if (std::setlocale(LC_CTYPE, "") && CharactersAreUtf8()) return;
+  if (std::setlocale(LC_CTYPE, "C.UTF-8") && CharactersAreUtf8()) return;
+  std::setlocale(LC_CTYPE, "C");
+}
 
 void ShowNote(TitleState& title, std::string note, Clock::time_point now) {
   title.note = std::move(note);

@@ -32,6 +32,13 @@ void UpdateTitle(SDL_Window* window, TitleState& title, PauseShown pause, Clock:
 // When the note goes; none while there is none.
 std::optional<Clock::time_point> TitleWake(const TitleState& title, Clock::time_point now);
 
+// Called once before the window opens. SDL gives an X window manager the title in UTF-8
+// (_NET_WM_NAME, which desktops show) only when the C library's character type converts it:
+// under the C locale a title with a dash in it ("Paused \u2014 press a key") would reach the
+// title bar only in the legacy, mis-encoded name. So the character type becomes the
+// environment's when that is UTF-8, else C.UTF-8; nothing of the game depends on it.
+void UseUtf8Titles();
+
 struct FullscreenState {
   bool maximized_before = false;  // the window was maximised when it went full screen
 };

@@ -58,6 +58,7 @@ bool WindowHost::Create(std::string& error) {
   // OpenGL only to find out whether to back that surface with a texture, which costs the
   // start a tenth of a second.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  UseUtf8Titles();
   if (!video_.Start()) {
     error = std::string("no video: ") + SDL_GetError();
     return false;
