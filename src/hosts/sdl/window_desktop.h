@@ -9,7 +9,9 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "hosts/sdl/window_draw.h"
 #include "image/png_file.h"
 
 namespace host::sdl {
@@ -29,6 +31,11 @@ enum class PauseShown { None, ByKey, ByFocus };
 
 void ShowNote(TitleState& title, std::string note, Clock::time_point now);
 void UpdateTitle(SDL_Window* window, TitleState& title, PauseShown pause, Clock::time_point now);
+// The same words over the picture, for fullscreen, where no title bar shows: the pause in
+// the middle, a note (a screenshot's place) and how the game ended with "press a key to
+// close" at the bottom, and "Replay: your keys are not used" at the top while a recording
+// types. Called after UpdateTitle, which lets a note go when its time is up.
+std::vector<Notice> Notices(const TitleState& title, PauseShown pause, bool replaying);
 // When the note goes; none while there is none.
 std::optional<Clock::time_point> TitleWake(const TitleState& title, Clock::time_point now);
 

@@ -285,6 +285,9 @@ void WindowHost::ShowPause() {
                            : time_.paused_by_focus ? PauseShown::ByFocus
                                                    : PauseShown::None;
   UpdateTitle(window_.get(), title_, pause, Clock::now());
+  SetNotices(draw_, Notices(title_, pause, input_.replaying));
+  // A notice that comes or goes is shown at once: no frame need follow it.
+  if (draw_.notices_changed) Draw(draw_, CursorShown(Clock::now()));
 }
 
 void WindowHost::HandleEvent(const SDL_Event& event) {
