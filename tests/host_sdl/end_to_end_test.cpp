@@ -109,17 +109,16 @@ std::string TitleOf(const std::string& window) {
          " _NET_WM_NAME 2>/dev/null | sed -n 's/^_NET_WM_NAME = \"\\(.*\\)\"$/\\1/p')";
 }
 
-// Shell lines that wait (a minute at most) for the game's window whose title (as above)
-// matches the extended regular expression pattern and keep its id in variable; without one
-// the script stops the game and exits with code.
+// Shell lines that wait (a minute at most) for a window of the desktop (one that the window
+// manager lists) whose title (as above) matches the extended regular expression pattern,
+// and keep its id in variable; without one the script stops the game and exits with code.
 std::string WaitForWindowNamed(const std::string& pattern, const std::string& variable, int code) {
   // A minute: on a loaded machine a window on llvmpipe can take many seconds to come up.
-  // A search can meet a window that vanishes under it (an X error), so it is asked again.
-  return variable + "=''; for i in $(seq 1 300); do for w in $(xdotool search --class '^wyrmbit$' 2>/dev/null); do "
-         "if printf '%s\\n' \"" + TitleOf("$w") + "\" | grep -Eq " + Quoted(pattern) + "; then " + variable +
-         "=$w; break 2; fi; done; sleep 0.2; done\n[ -n \"$" + variable +
-         "\" ] || { kill $pid; echo \"no window named " + pattern + ", but: " + TitleOf("$w") + "\" >&2; exit " +
-         std::to_string(code) + "; }\n";
+  // A window can vanish while it is looked at (an X error), so the list is asked again.
+  return variable + "=''; for i in $(seq 1 300); do for w in $(xprop -root _NET_CLIENT_LIST 2>/dev/null | "
+         "grep -o '0x[0-9a-f]*'); do if printf '%s\\n' \"" + TitleOf("$w") + "\" | grep -Eq " + Quoted(pattern) +
+         "; then " + variable + "=$w; break 2; fi; done; sleep 0.2; done\n[ -n \"$" + variable +
+         "\" ] || { kill $pid; echo 'no window named " + pattern + "' >&2; exit " + std::to_string(code) + "; }\n";
 }
 
 // Runs script under a virtual X server with a window manager, as a desktop would show the
@@ -238,6 +237,35 @@ TEST(WindowEndToEndTest, TheEndScreenWaitsForAKeyAndEndsWithTheGamesCode) {
     ASSERT_EQ(RunOnDesktop(work.path() / "end.sh"), 0) << c.what << ": " << ReadFile(work.path() / "err");
     EXPECT_EQ(ReadFile(work.path() / "code"), c.code) << c.what << ": " << ReadFile(work.path() / "err");
   }
+}
+
+// A second start while a game plays ends with 75; started from a desktop's menu, with no
+// terminal to show the reason, it says so in a box too, and ends once the box is closed.
+TEST(WindowEndToEndTest, ASecondStartWithoutATerminalSaysSoInABox) {
+  if (!DesktopInstalled()) GTEST_SKIP() << "needs xvfb-run, xauth, xdotool, xprop and openbox";
+  ScratchDir data;
+  ScratchDir work;
+  WriteData(data);
+  const std::string game = "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 env -u SDL_VIDEODRIVER " +
+                           Quoted(WYRMBIT_BINARY) + " --no-pause-on-focus-loss --data " + Quoted(data.path().string());
+  const std::string script =
+      "set -u\n" + game + " </dev/null >/dev/null 2>/dev/null &\n"
+      "pid=$!\n" +
+      WaitForWindowNamed("^wyrmbit$", "win", 90) +
+      game + " </dev/null >/dev/null 2>" + Quoted((work.path() / "err").string()) + " &\n"
+      "second=$!\n" +
+      WaitForWindowNamed("^wyrmbit cannot start$", "box", 91) +
+      "sleep 0.5; kill -0 $second || { kill $pid; echo 'ended before the box was closed' >&2; exit 92; }\n"
+      "timeout 10 xdotool windowfocus --sync $box; xdotool key Return\n"
+      "wait $second\n"
+      "echo $? >" + Quoted((work.path() / "code").string()) + "\n"
+      "kill $pid; wait $pid\n"
+      "exit 0\n";
+  work.Write("second.sh", script);
+  ASSERT_EQ(RunOnDesktop(work.path() / "second.sh"), 0) << ReadFile(work.path() / "err");
+  EXPECT_EQ(ReadFile(work.path() / "code"), "75\n");
+  EXPECT_NE(ReadFile(work.path() / "err").find("another game plays in this data directory"), std::string::npos)
+      << ReadFile(work.path() / "err");
 }
 
 }  // namespace

@@ -34,6 +34,11 @@ std::unique_ptr<Host> OpenWindow(const WindowOptions& options, std::string& erro
   return WindowHost::Open(options, error);
 }
 
+void ShowMessageBox(const std::string& title, const std::string& message) {
+  UseUtf8Titles();
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), nullptr);
+}
+
 std::unique_ptr<WindowHost> WindowHost::Open(const WindowOptions& options, std::string& error) {
   auto window = std::make_unique<WindowHost>(OpenKey{}, options);
   if (!window->Create(error)) return nullptr;
