@@ -212,6 +212,12 @@
 
   window.addEventListener('keydown', (event) => {
     if (!ready || ended || event.isComposing) return;
+    // F5 and Ctrl+R reload the page, as anywhere: the game has no use for them.
+    if (event.key === 'F5' || (event.ctrlKey && event.key.toLowerCase() === 'r')) return;
+    if (pauseKey(event)) {
+      event.preventDefault();
+      return;
+    }
     const capacity = Module._web_key_name_capacity();
     Module.stringToUTF8(event.key, Module._web_key_name_buffer(), capacity);
     Module.stringToUTF8(event.code, Module._web_code_name_buffer(), capacity);
@@ -227,18 +233,47 @@
     wake();
   }
 
+  // The game stands still while the page has lost the focus, and from the Pause key (as the
+  // PC's and the window's) until the next key, which the game does not get.
+  let pausedByKey = false;
+  let pausedByFocus = false;
+
+  function showPause() {
+    Module._web_focus(pausedByKey || pausedByFocus ? 0 : 1);
+    if (pausedByFocus) {
+      notice.replaceChildren(paragraph('Paused: the page has lost the focus. Click here to play on.'));
+    } else if (pausedByKey) {
+      notice.replaceChildren(paragraph('Paused \u2014 press a key'));
+    }
+    notice.hidden = !pausedByKey && !pausedByFocus;
+    wake();
+  }
+
+  // True when the key was the pause's own: Pause, or the key that ends a pause. Shift, Ctrl,
+  // Alt and the lock keys neither pause nor end one; Ctrl+Pause is the break.
+  function pauseKey(event) {
+    if (['Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'CapsLock', 'NumLock', 'ScrollLock'].includes(event.key)) {
+      return pausedByKey;
+    }
+    const isBreak = event.ctrlKey && ['Pause', 'Cancel', 'c', 'C'].includes(event.key);
+    if (pausedByKey) {
+      // A break ends the pause and goes on to the game.
+      pausedByKey = false;
+      showPause();
+      return !isBreak;
+    }
+    if (event.key !== 'Pause' || isBreak) return false;
+    pausedByKey = true;
+    showPause();
+    return true;
+  }
+
   // ?pause=no keeps the game running without the focus, as the window's
   // --no-pause-on-focus-loss does.
   function focusChanged(focused) {
     if (!ready || ended || query.get('pause') === 'no') return;
-    Module._web_focus(focused ? 1 : 0);
-    if (focused) {
-      notice.hidden = true;
-    } else {
-      notice.replaceChildren(paragraph('Paused: the page has lost the focus. Click here to play on.'));
-      notice.hidden = false;
-    }
-    wake();
+    pausedByFocus = !focused;
+    showPause();
   }
 
   window.addEventListener('blur', () => focusChanged(false));
@@ -368,7 +403,9 @@
   }
 
   function showEnd(code, message) {
-    const how = endings[code] || 'A file step failed: DOS error ' + code + '.';
+    // "File error!" ends with 0 as the quit does; the line that names its picture tells it.
+    const how = code === 0 && message ? 'The game stopped with "File error!": a picture could not be loaded.'
+      : endings[code] || 'A file step failed: DOS error ' + code + '.';
     const parts = [paragraph(how + ' Exit code ' + code + '.')];
     const said = errorLines.filter((line) => line.trim() !== '').slice(-3).join('\n');
     if (message || said) {
