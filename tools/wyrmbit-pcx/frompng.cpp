@@ -9,7 +9,6 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <string>
@@ -46,15 +45,6 @@ bool KeptScrambled(const std::filesystem::path& out) {
     if (kept != files::ScoreFileName && SameLetters(name, kept)) return true;
   }
   return false;
-}
-
-std::string WriteBytes(const std::filesystem::path& out, const std::vector<uint8_t>& bytes) {
-  std::ofstream file(out, std::ios::binary | std::ios::trunc);
-  if (!file) return out.string() + ": cannot be created";
-  file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  file.close();
-  if (!file) return out.string() + ": cannot be written";
-  return {};
 }
 
 }  // namespace
@@ -110,7 +100,7 @@ int RunFromPng(std::span<char*> args) {
   }
   std::vector<uint8_t> bytes = image::EncodePcx(pixels, palette);
   if (*scrambled) files::ToggleBytes(bytes, files::ScrambleKey());
-  if (const std::string error = WriteBytes(out, bytes); !error.empty()) return Refuse(error);
+  if (const std::string error = image::WriteBytesFile(out, bytes); !error.empty()) return Refuse(error);
   return ExitDone;
 }
 
