@@ -270,10 +270,15 @@
       return;
     }
     if (ended || event.isComposing) return;
+    // F5 and Ctrl+R reload the page, as anywhere: the game has no use for them.
+    if (event.key === 'F5' || (event.ctrlKey && event.key.toLowerCase() === 'r')) return;
     if (!ready || !haveFrame) {
       // The game is not there yet: its keys wait for it, as a script's would.
-      if (event.key === 'F5' || (event.ctrlKey && event.key.toLowerCase() === 'r')) return;
       earlyKeys.push({ key: event.key, code: event.code, modifierBits: modifiers(event) });
+      event.preventDefault();
+      return;
+    }
+    if (pauseKey(event)) {
       event.preventDefault();
       return;
     }
@@ -286,19 +291,48 @@
     wake();
   }
 
+  // The game stands still while the page has lost the focus, and from the Pause key (as the
+  // PC's and the window's) until the next key, which the game does not get.
+  let pausedByKey = false;
+  let pausedByFocus = false;
+
+  function showPause() {
+    Module._web_focus(pausedByKey || pausedByFocus ? 0 : 1);
+    if (pausedByFocus) {
+      notice.replaceChildren(paragraph('Paused: the page has lost the focus. Click here to play on.'));
+    } else if (pausedByKey) {
+      notice.replaceChildren(paragraph('Paused \u2014 press a key'));
+    }
+    notice.hidden = !pausedByKey && !pausedByFocus;
+    tell('pause', pausedByKey || pausedByFocus);
+    wake();
+  }
+
+  // True when the key was the pause's own: Pause, or the key that ends a pause. Shift, Ctrl,
+  // Alt and the lock keys neither pause nor end one; Ctrl+Pause is the break.
+  function pauseKey(event) {
+    if (['Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'CapsLock', 'NumLock', 'ScrollLock'].includes(event.key)) {
+      return pausedByKey;
+    }
+    const isBreak = event.ctrlKey && ['Pause', 'Cancel', 'c', 'C'].includes(event.key);
+    if (pausedByKey) {
+      // A break ends the pause and goes on to the game.
+      pausedByKey = false;
+      showPause();
+      return !isBreak;
+    }
+    if (event.key !== 'Pause' || isBreak) return false;
+    pausedByKey = true;
+    showPause();
+    return true;
+  }
+
   // ?pause=no keeps the game running without the focus, as the window's
   // --no-pause-on-focus-loss does.
   function focusChanged(focused) {
     if (!ready || ended || query.get('pause') === 'no') return;
-    Module._web_focus(focused ? 1 : 0);
-    if (focused) {
-      notice.hidden = true;
-    } else {
-      notice.replaceChildren(paragraph('Paused: the page has lost the focus. Click here to play on.'));
-      notice.hidden = false;
-    }
-    tell('pause', !focused);
-    wake();
+    pausedByFocus = !focused;
+    showPause();
   }
 
   window.addEventListener('blur', () => focusChanged(false));
@@ -436,7 +470,9 @@
   }
 
   function showEnd(code, message) {
-    const how = endings[code] || 'A file step failed: DOS error ' + code + '.';
+    // "File error!" ends with 0 as the quit does; the line that names its picture tells it.
+    const how = code === 0 && message ? 'The game stopped with "File error!": a picture could not be loaded.'
+      : endings[code] || 'A file step failed: DOS error ' + code + '.';
     const parts = [paragraph(how + ' Exit code ' + code + '.')];
     const said = errorLines.filter((line) => line.trim() !== '').slice(-3).join('\n');
     if (message || said) {
