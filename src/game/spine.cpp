@@ -12,6 +12,7 @@
 #include "runtime/setup.h"
 #include "scores/game_over.h"
 #include "scores/high_scores.h"
+#include "scores/house_rules.h"
 #include "scores/scenes.h"
 #include "video/frame_buffer.h"
 #include "video/pcx.h"
@@ -61,6 +62,7 @@ void ResetGame() {
   scores::ResetScenes();
   scores::ResetHighScores();
   scores::ResetGameOver();
+  scores::ResetHouseRules();
 }
 
 }  // namespace game
