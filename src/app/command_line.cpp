@@ -6,6 +6,7 @@
 #include <iostream>
 #include <vector>
 
+#include "host/comforts/comforts.h"
 #include "pc/clock.h"
 
 namespace app {
@@ -92,6 +93,13 @@ const KnownOption KnownOptions[] = {
      [](Options& o, std::string_view file) { o.replay = fs::path(NonEmpty(file, "--replay needs a file name")); }},
     {"--speed", Takes::Value, [](Options& o, std::string_view factor) { o.speed_permille = ParseSpeed(factor); }},
     {"--timedemo", Takes::Nothing, [](Options& o, std::string_view) { o.timedemo = true; }},
+    {"--verbose", Takes::Nothing, [](Options& o, std::string_view) { o.verbose = true; }},
+    {"--comforts", Takes::Value,
+     [](Options& o, std::string_view list) {
+       std::string error;
+       if (!host::comforts::ParseComfortList(list, {}, error)) throw UsageError{"--comforts: " + error};
+       o.comforts = std::string(list);
+     }},
 };
 
 // The program runs in one of four modes: --headless (or --timedemo) takes away the window

@@ -32,6 +32,11 @@ inline constexpr std::string_view Usage =
     "  --no-aspect            window: square pixels, 320 x 200\n"
     "  --no-pause-on-focus-loss  window: keep running when the window loses focus\n"
     "  --no-end-screen        window: close at once when the game ends\n"
+    "  --comforts all|none|LIST  play with comforts, kept for the next starts (window: F2):\n"
+    "                         status-line, food-ring, sounds, english change nothing in the\n"
+    "                         game; the house rules push-down, last-scene, capital-q do, and\n"
+    "                         a recording names them (default: the original way, none)\n"
+    "  --verbose              window: say what it cannot do (no sound device)\n"
     "  --help, --version      this text; the version\n";
 
 struct Options {
@@ -51,6 +56,8 @@ struct Options {
   std::optional<std::filesystem::path> replay;
   std::optional<uint32_t> speed_permille;
   bool timedemo = false;
+  std::optional<std::string> comforts;  // a list ParseComfortList takes
+  bool verbose = false;
 };
 
 struct UsageError {

@@ -195,7 +195,8 @@ bool Paint(DrawState& draw, bool cursor_shown) {
   const render::PictureLayout layout = LayoutFor(draw.aspect, width, height);
   const uint8_t mode = pc::vga::Mode();
   const bool text = TextShown();
-  const bool whole = !shown.valid || shown.mode != mode || !(shown.layout.picture == layout.picture) ||
+  const bool over = draw.overlay && draw.overlay_wanted && draw.overlay_wanted();
+  const bool whole = over || shown.overlaid || !shown.valid || shown.mode != mode || !(shown.layout.picture == layout.picture) ||
                      shown.layout.prescale_width != layout.prescale_width ||
                      shown.layout.prescale_height != layout.prescale_height ||
                      (!text && shown.dac != pc::vga::Dac());
@@ -222,9 +223,11 @@ bool Paint(DrawState& draw, bool cursor_shown) {
         return SDL_MapRGBA(format, r, g, b, 255) | ~(format->Rmask | format->Gmask | format->Bmask);
       });
       Scale(SourcePixels(draw.text_indices), palette, layout, rect, static_cast<uint32_t*>(pixels), pitch / 4);
+      if (over) draw.overlay({static_cast<uint32_t*>(pixels), width, height, pitch / 4}, layout.picture, format);
       SDL_UnlockTexture(draw.frame.get());
     }
   }
+  shown.overlaid = over;
   const bool part = draw.frame_kept && !whole && !draw.recompose && !changed.Empty();
   Show(draw, part ? &rect : nullptr);
   return true;

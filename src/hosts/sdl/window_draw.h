@@ -14,10 +14,12 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
 #include "host/render/picture_layout.h"
+#include "host/render/scale.h"
 #include "hosts/sdl/sdl_handles.h"
 #include "hosts/sdl/window_time.h"
 #include "image/png_file.h"
@@ -34,6 +36,7 @@ struct ShownFrame {
   pc::vga::Cursor cursor{};
   bool cursor_on = false;
   render::PictureLayout layout;
+  bool overlaid = false;  // something was drawn over the picture: the next frame repaints it all
 };
 
 struct DrawState {
@@ -57,6 +60,11 @@ struct DrawState {
   Clock::duration draw_cost{};           // what a frame has cost lately
   bool report_first_frame = false;       // WYRMBIT_REPORT_FIRST_FRAME
   bool first_frame_reported = false;
+  // What the host draws over the picture (its comforts), after it is scaled, when
+  // overlay_wanted says so; such a frame is repainted whole.
+  std::function<bool()> overlay_wanted;
+  std::function<void(const render::RgbxBuffer& out, const render::Rect& picture, const SDL_PixelFormat* format)>
+      overlay;
 };
 
 // The window's renderer: the one SDL_RENDER_DRIVER names, else SDL's first choice, but SDL's

@@ -45,9 +45,17 @@ WindowHost::WindowHost(OpenKey, const WindowOptions& options) : options_(options
   options_.replay.reset();
   input_.replaying = time_.replay.has_value();
   draw_.aspect = options_.aspect;
+  comforts_.settings = options_.comforts;
+  comforts_.save = options_.save_settings;
+  comforts_.sound.verbose = options_.verbose;
+  draw_.overlay_wanted = [this] { return DrawsOver(comforts_); };
+  draw_.overlay = [this](const render::RgbxBuffer& out, const render::Rect& picture, const SDL_PixelFormat* format) {
+    DrawComfortsOver(comforts_, out, picture, format);
+  };
 }
 
 WindowHost::~WindowHost() {
+  CloseSound(comforts_.sound);
   if (&host::Current() == this) host::Install(nullptr);
 }
 
@@ -114,6 +122,7 @@ bool WindowHost::Create(std::string& error) {
 
 void WindowHost::Present() {
   Attend();
+  WatchGame(comforts_);
   // Drawn in the wait that follows, where it is known how much time the frame has left.
   draw_.dirty = true;
 }
@@ -287,6 +296,8 @@ void WindowHost::ShowPause() {
 }
 
 void WindowHost::HandleEvent(const SDL_Event& event) {
+  // While the settings screen is open, every key and its text are the screen's.
+  if ((event.type == SDL_TEXTINPUT || event.type == SDL_TEXTEDITING) && comforts_.open) return;
   if (event.type == SDL_TEXTINPUT) return TakeText(input_, event.text.text);
   if (event.type == SDL_TEXTEDITING) return;
   FlushHeldKey(input_);
@@ -296,6 +307,12 @@ void WindowHost::HandleEvent(const SDL_Event& event) {
       quit_seen_ = true;
       break;
     case SDL_KEYDOWN:
+      if (TakeComfortKey(comforts_, event.key)) {
+        draw_.dirty = true;
+        UpdatePause(time_, input_.paused || comforts_.open, Clock::now());
+        break;
+      }
+      if (!input_.replaying && !IsModifier(event.key.keysym.sym)) GameKeyTyped(comforts_);
       HandleWindowKey(TakeKeyDown(input_, event.key));
       break;
     case SDL_WINDOWEVENT:
