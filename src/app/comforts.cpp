@@ -9,6 +9,7 @@
 #include "pc/clock.h"
 #include "pc/screen.h"
 #include "play/play_state.h"
+#include "scores/high_scores.h"
 #include "scores/scenes.h"
 
 namespace app {
@@ -66,6 +67,16 @@ host::comforts::GameView ViewOfGame() {
   view.foodY = s.foodY;
   view.foodPresent = s.foodPresent != 0;
   view.frames = pc::clock::DelayCount();
+  uint64_t fingerprint = 14695981039346656037ull;  // FNV-1a over every entry's fields
+  const auto mix = [&fingerprint](std::string_view bytes) {
+    for (const char c : bytes) fingerprint = (fingerprint ^ uint8_t(c)) * 1099511628211ull;
+  };
+  for (const scores::HighScoreEntry& entry : scores::HighScoreTable) {
+    mix(entry.name.View());
+    mix(std::to_string(entry.score));
+    mix(entry.sceneName.View());
+  }
+  view.hall_of_fame = fingerprint;
   return view;
 }
 

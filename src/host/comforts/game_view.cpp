@@ -21,7 +21,10 @@ GameEvents Compare(const GameView& before, const GameView& after) {
   events.meal = playing && after.score != before.score && !after.dead;
   events.death = playing && after.dead && !before.dead;
   events.speed_up = playing && after.frameDelay < before.frameDelay;
-  events.new_entry = after.screen == Screen::Name && before.screen != Screen::Name;
+  // Only game over changes the table; the keys of a typed-ahead name may take it past the
+  // name's screen between two views.
+  events.new_entry = after.hall_of_fame != before.hall_of_fame &&
+                     (before.screen == Screen::GameOver || before.screen == Screen::Name);
   return events;
 }
 

@@ -23,6 +23,7 @@ struct GameView {
   int16_t foodX = 0, foodY = 0;
   bool foodPresent = false;
   uint64_t frames = 0;  // the frame delays so far (pc::clock::DelayCount)
+  uint64_t hall_of_fame = 0;  // a fingerprint of the table's entries: it changes when they do
 };
 
 // The program sets the source once, before the game starts; none: every view is the default.
