@@ -212,6 +212,7 @@
 
   window.addEventListener('keydown', (event) => {
     if (!ready || ended || event.isComposing) return;
+    if (window.wyrmbitComforts && window.wyrmbitComforts.takeKey(event)) return;  // web/wyrmbit-settings.js
     const capacity = Module._web_key_name_capacity();
     Module.stringToUTF8(event.key, Module._web_key_name_buffer(), capacity);
     Module.stringToUTF8(event.code, Module._web_code_name_buffer(), capacity);

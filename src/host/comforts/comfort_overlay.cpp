@@ -73,8 +73,8 @@ void DrawMarks(const RgbxBuffer& out, const Rect& picture, const GameView& view,
   Dot(out, OnPicture(picture, view.tailX, view.tailY), unit, c.tail);
 }
 
-void DrawHallOfFame(const RgbxBuffer& out, const Rect& picture, const ComfortColours& c) {
-  const std::string heading[] = {"HALL OF FAME: NAME, SCORE, SCENE"};
+void DrawHallOfFame(const RgbxBuffer& out, const Rect& picture, std::span<const std::string> heading,
+                    const ComfortColours& c) {
   // The table's first row is at y = 10: the heading goes over the top rows.
   render::DrawOverlayBox(out, picture, heading, render::OverlayPlace::Top, c.ink, c.paper);
   const int scale = std::max(1, render::OverlayScale(picture) / 2);
@@ -105,6 +105,8 @@ std::vector<std::string> EnglishLines(const GameView& view) {
       return {"Type the ms a frame, then Enter:", "25 is answer 1, 50 answer 2; at most 100"};
     case Screen::GameOver:
       return {"Game over: press q"};
+    case Screen::HallOfFame:
+      return {"HALL OF FAME, best first: NAME, SCORE, SCENE"};
     default:
       return {};
   }
@@ -144,9 +146,10 @@ void DrawComforts(const RgbxBuffer& out, const Rect& picture, const GameView& vi
   if (settings.Has(Comfort::FoodRing)) DrawMarks(out, picture, view, c);
   if (settings.Has(Comfort::StatusLine)) DrawStatus(out, picture, view, c);
   if (settings.Has(Comfort::English)) {
-    if (view.screen == Screen::HallOfFame) DrawHallOfFame(out, picture, c);
     const std::vector<std::string> lines = EnglishLines(view);
-    if (!lines.empty()) {
+    if (view.screen == Screen::HallOfFame) {
+      DrawHallOfFame(out, picture, lines, c);
+    } else if (!lines.empty()) {
       const bool text_screen = view.screen == Screen::Speed || view.screen == Screen::Delay;
       render::DrawOverlayBox(out, picture, lines, text_screen ? render::OverlayPlace::Bottom : render::OverlayPlace::Top,
                              c.ink, c.paper);
