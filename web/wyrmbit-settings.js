@@ -75,9 +75,46 @@
   const json = (pointer) => JSON.parse(Module.UTF8ToString(pointer));
   const has = (name) => settings && table && (settings.on >> table.findIndex((c) => c.name === name)) & 1;
 
+  // The settings file of app/comforts.h, read and written here by the page itself: the
+  // program is suspended in a wait whenever the page runs, and a call into it that writes
+  // files then would disturb the stack of the wait.
+  const SETTINGS_FILE = '/player/wyrmbit-settings.txt';
+
+  function readSettings() {
+    const read = { on: 0, volume: 60, muted: false };
+    let text = '';
+    try {
+      text = FS.readFile(SETTINGS_FILE, { encoding: 'utf8' });
+    } catch (error) {
+      return read;
+    }
+    for (const line of text.split('\n')) {
+      const match = /^\s*([a-z]+)\s*:\s*(.*?)\s*$/.exec(line);
+      if (!match) continue;
+      const [, name, value] = match;
+      if (name === 'comforts') {
+        const names = value === 'all' ? table.map((c) => c.name) : value === 'none' ? [] : value.split(',');
+        const bits = names.map((n) => table.findIndex((c) => c.name === n.trim()));
+        if (!bits.includes(-1)) read.on = bits.reduce((on, bit) => on | (1 << bit), 0);
+      } else if (name === 'volume' && /^\d+$/.test(value) && Number(value) <= 100) {
+        read.volume = Number(value);
+      } else if (name === 'muted' && (value === 'yes' || value === 'no')) {
+        read.muted = value === 'yes';
+      }
+    }
+    return read;
+  }
+
+  function settingsText() {
+    const names = table.filter((c, bit) => (settings.on >> bit) & 1).map((c) => c.name);
+    return "# wyrmbit's settings: the comforts chosen with --comforts or on the settings screen\n" +
+      'comforts: ' + (names.length ? names.join(',') : 'none') + '\nvolume: ' + settings.volume +
+      '\nmuted: ' + (settings.muted ? 'yes' : 'no') + '\n';
+  }
+
   function start() {
     table = json(Module._wyrmbit_comfort_table());
-    settings = json(Module._wyrmbit_settings());
+    settings = readSettings();
     const controls = [];
     const heading = document.createElement('p');
     heading.textContent = 'Each comfort is your own choice; none is the original game. ' +
@@ -129,10 +166,11 @@
 
   // Written beside the player's files, then into IndexedDB with them.
   function keep() {
-    const failure = Module.UTF8ToString(
-      Module._wyrmbit_save_settings(settings.on, settings.volume, settings.muted ? 1 : 0));
-    if (failure) {
-      document.getElementById('status').textContent = 'Your settings could not be kept: ' + failure;
+    try {
+      FS.writeFile(SETTINGS_FILE + '.new', settingsText());
+      FS.rename(SETTINGS_FILE + '.new', SETTINGS_FILE);
+    } catch (error) {
+      document.getElementById('status').textContent = 'Your settings could not be kept: ' + (error.message || error);
       return;
     }
     if (Module.page.filesChanged()) Module.page.saveFiles();
@@ -156,21 +194,23 @@
 
   // ---- the sounds ----
 
+  // Each sound is asked of the program once, at full volume; the volume is the page's gain.
   function play(sound) {
     if (!audio || !has('sounds') || settings.muted || settings.volume === 0) return;
-    const key = sound + ':' + settings.volume;
-    let buffer = sounds.get(key);
+    let buffer = sounds.get(sound);
     if (!buffer) {
-      const pointer = Module._wyrmbit_sound(sound, audio.sampleRate, settings.volume);
+      const pointer = Module._wyrmbit_sound(sound, audio.sampleRate, 100);
       const length = Module._wyrmbit_sound_length();
       buffer = audio.createBuffer(1, Math.max(1, length), audio.sampleRate);
       const samples = buffer.getChannelData(0);
       for (let i = 0; i < length; ++i) samples[i] = Module.HEAP16[(pointer >> 1) + i] / 32768;
-      sounds.set(key, buffer);
+      sounds.set(sound, buffer);
     }
     const source = audio.createBufferSource();
     source.buffer = buffer;
-    source.connect(audio.destination);
+    const gain = audio.createGain();
+    gain.gain.value = settings.volume / 100;
+    source.connect(gain).connect(audio.destination);
     source.start();
   }
 

@@ -44,6 +44,8 @@ module.exports = function (test, support, options) {
   test('the settings panel turns a comfort on and off and keeps it across a reload', async (browser) => {
     const page = await support.open(browser, 0);
     const box = 'input[name="status-line"]';
+    // The page writes the player's files to IndexedDB as they change; a reload waits for that.
+    const kept = () => page.page.waitForFunction(() => !Module.page.filesChanged(), null, { timeout: 10000 });
     const line = () => page.page.evaluate(() => {
       const element = document.getElementById('status-line');
       return element.hidden ? null : element.textContent;
@@ -51,6 +53,7 @@ module.exports = function (test, support, options) {
     await page.click('#settings');
     assert.strictEqual(await page.page.isChecked(box), false, 'the original way: off');
     await page.click(box);
+    await kept();
     await page.click('#settings');
     for (const key of ['1', ' ']) await page.keyAtWait(key);
     await page.key('1');
@@ -61,6 +64,7 @@ module.exports = function (test, support, options) {
     await page.click('#settings');
     assert.strictEqual(await page.page.isChecked(box), true, 'kept across the reload');
     await page.click(box);
+    await kept();
     await page.reload();
     await page.click('#settings');
     assert.strictEqual(await page.page.isChecked(box), false, 'off again, and kept so');

@@ -233,7 +233,7 @@ EMSCRIPTEN_KEEPALIVE int wyrmbit_events() {
   return (events.meal ? 1 : 0) | (events.death ? 2 : 0) | (events.speed_up ? 4 : 0) | (events.new_entry ? 8 : 0);
 }
 
-// The settings panel's questions: the comforts it offers, the player's choice and its keeping.
+// The comforts the settings panel offers.
 EMSCRIPTEN_KEEPALIVE const char* wyrmbit_comfort_table() {
   answer = "[";
   for (const host::comforts::ComfortInfo& info : host::comforts::Comforts) {
@@ -242,23 +242,6 @@ EMSCRIPTEN_KEEPALIVE const char* wyrmbit_comfort_table() {
               "\",\"houseRule\":" + (info.house_rule ? "true" : "false") + "}";
   }
   answer += "]";
-  return answer.c_str();
-}
-
-EMSCRIPTEN_KEEPALIVE const char* wyrmbit_settings() {
-  const host::comforts::Settings settings = app::LoadSettings(PlayerData);
-  answer = "{\"on\":" + std::to_string(settings.on) + ",\"volume\":" + std::to_string(settings.volume) +
-           ",\"muted\":" + (settings.muted ? "true" : "false") + "}";
-  return answer.c_str();
-}
-
-// Empty when kept, else why not.
-EMSCRIPTEN_KEEPALIVE const char* wyrmbit_save_settings(int on, int volume, int muted) {
-  host::comforts::Settings settings;
-  settings.on = uint8_t(on);
-  settings.volume = std::clamp(volume, 0, 100);
-  settings.muted = muted != 0;
-  answer = app::SaveSettings(PlayerData, settings);
   return answer.c_str();
 }
 

@@ -322,12 +322,12 @@ void WindowHost::HandleEvent(const SDL_Event& event) {
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
           time_.paused_by_focus = options_.pause_on_focus_loss;
-          UpdatePause(time_, input_.paused, Clock::now());
+          UpdatePause(time_, input_.paused || comforts_.open, Clock::now());
           ShowPause();
           break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
           time_.paused_by_focus = false;
-          UpdatePause(time_, input_.paused, Clock::now());
+          UpdatePause(time_, input_.paused || comforts_.open, Clock::now());
           ShowPause();
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -368,7 +368,7 @@ void WindowHost::HandleWindowKey(WindowKey key) {
       return;
     case WindowKey::Pause:
     case WindowKey::Resume:
-      UpdatePause(time_, input_.paused, Clock::now());
+      UpdatePause(time_, input_.paused || comforts_.open, Clock::now());
       ShowPause();
       return;
   }
