@@ -4,20 +4,11 @@
 'use strict';
 
 const assert = require('assert');
-const childProcess = require('child_process');
 const fs = require('fs');
 const path = require('path');
 
 module.exports = function (test, support, options) {
-  function nativeRun(args, name) {
-    const out = fs.mkdtempSync(path.join(options.work, name + '-'));
-    const data = path.join(out, 'data');
-    fs.cpSync(options.data, data, { recursive: true });
-    const dump = path.join(out, 'dump');
-    const run = childProcess.spawnSync(options.native, ['--headless', '--data', data, '--dump', dump, ...args],
-                                       { encoding: 'utf8', timeout: 60000 });
-    return { exit: run.status, stderr: run.stderr, dump: support.readDump(dump) };
-  }
+  const nativeRun = (args, name) => support.nativeRun(options, args, name);
 
   // Twenty downs in the scene menu: the marker stops at the last scene under the rule, where
   // the original would pick an empty slot and end with "File error!".
