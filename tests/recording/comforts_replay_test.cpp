@@ -117,6 +117,27 @@ TEST_F(ComfortsTest, TheChoiceIsKeptForTheNextStart) {
   EXPECT_EQ(work.Read("again.txt").find("house-rules"), std::string::npos);
 }
 
+// A machine without sound plays on, silent, and says so once when asked to.
+TEST_F(ComfortsTest, NoSoundDeviceIsNoError) {
+  ScratchDir played;
+  CopyDirectory(data.path(), played.path());
+  const fs::path recording = work.path() / "quit.txt";
+  ASSERT_EQ(Headless(played.path(), "1 x 4", {"--record", recording.string()}).code, 0);
+  RunOptions no_device;
+  no_device.set_env = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=no-such-driver"};
+  for (const bool verbose : {true, false}) {
+    std::vector<std::string> args = {"--replay", recording.string(), "--speed", "10", "--no-end-screen", "--data",
+                                     played.path().string(), "--comforts", "sounds"};
+    if (verbose) args.push_back("--verbose");
+    const RunResult run = RunProgram(WYRMBIT_BINARY, args, no_device);
+    EXPECT_EQ(run.code, 0) << run.err;
+    const std::string message = "wyrmbit: no sound: ";
+    size_t said = 0;
+    for (size_t at = run.err.find(message); at != std::string::npos; at = run.err.find(message, at + 1)) ++said;
+    EXPECT_EQ(said, verbose ? 1u : 0u) << run.err;
+  }
+}
+
 // The worm heads right from (15, 85) one pixel a 25 ms frame: a turn towards the first food
 // at its column eats it. The turn's moment is found by trying, as a player would.
 struct MealGame {

@@ -24,6 +24,10 @@ void Changed(ComfortState& c) {
 
 }  // namespace
 
+void StartComforts(ComfortState& c) {
+  if (c.settings.Has(Comfort::Sounds)) OpenSound(c.sound);
+}
+
 void WatchGame(ComfortState& c) {
   const comforts::GameView view = comforts::CurrentView();
   const comforts::GameEvents events = comforts::Compare(c.last_view, view);

@@ -31,6 +31,9 @@ struct ComfortState {
   SoundState sound;
 };
 
+// As the window opens: the sound device, when sounds are wanted, so that a missing one is
+// said at the start.
+void StartComforts(ComfortState& comforts);
 // Compares the game with its last view and plays the sounds of what happened.
 void WatchGame(ComfortState& comforts);
 // A key the player typed for the game: the menus click.

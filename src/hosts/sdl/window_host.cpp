@@ -115,6 +115,7 @@ bool WindowHost::Create(std::string& error) {
   draw_.last_draw = time_.opened - 1s;
   time_.pacer.SetSpeed(time_.opened, pc::clock::NowMs(), time_.replay ? options_.replay_speed_permille : 1000);
   EndReplayIfDone();
+  StartComforts(comforts_);
   return true;
 }
 
