@@ -235,7 +235,8 @@
         }
         return true;
       }
-      if (view && CLICKED.includes(view.screen) && event.key.length === 1) play(SOUNDS.menuKey);
+      const menuKey = event.key.length === 1 || event.key === 'Enter' || event.key.startsWith('Arrow');
+      if (view && CLICKED.includes(view.screen) && menuKey && !event.repeat) play(SOUNDS.menuKey);
       return false;
     },
   };

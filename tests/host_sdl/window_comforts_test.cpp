@@ -125,6 +125,11 @@ TEST_F(WindowComfortsTest, MarksAndTheStatusLineAreDrawnOverThePictureOnly) {
   EXPECT_GT(Lit(marked, picture.x, picture.y + picture.h - 24, picture.x + picture.w, picture.y + picture.h), 500);
   EXPECT_EQ(Lit(marked, picture.x, picture.y, picture.x + picture.w, picture.y + 100), 0);
   EXPECT_EQ(Video(), before);
+  // With the head in the lower half the line goes to the top, out of the worm's way.
+  view.headY = 150;
+  const Frame low = Shown();
+  EXPECT_GT(Lit(low, picture.x, picture.y, picture.x + picture.w, picture.y + 24), 500);
+  EXPECT_EQ(Lit(low, picture.x, picture.y + picture.h - 24, picture.x + picture.w, picture.y + picture.h), 0);
 
   // Off again: a black picture.
   window.reset();

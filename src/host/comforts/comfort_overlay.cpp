@@ -54,14 +54,17 @@ void DrawStatus(const RgbxBuffer& out, const Rect& picture, const GameView& view
   if (line.empty()) return;
   const int scale = render::OverlayScale(picture);
   const int below = out.height - (picture.y + picture.h);
-  // Below the picture where the window leaves room, else over its last rows.
+  // Below the picture where the window leaves room, else over the edge of the picture that
+  // the worm's head is farther from, so the line never hides the way ahead.
   if (below >= 10 * scale) {
     const int width = int(line.size()) * 8 * scale;
     render::DrawOverlayText(out, picture.x + (picture.w - width) / 2, picture.y + picture.h + scale, scale, line, c.ink,
                             c.paper);
   } else {
     const std::string lines[] = {line};
-    render::DrawOverlayBox(out, picture, lines, render::OverlayPlace::Bottom, c.ink, c.paper);
+    const bool head_low = view.screen == Screen::Play && view.headY >= 100;
+    render::DrawOverlayBox(out, picture, lines, head_low ? render::OverlayPlace::Top : render::OverlayPlace::Bottom,
+                           c.ink, c.paper);
   }
 }
 
