@@ -50,6 +50,22 @@ class ComfortsTest : public FreshMachine {
     return RunWyrmbit(args);
   }
   std::string PlainScores(const fs::path& dir) { return Scrambled(ReadWhole(dir / "SCORES.DAT")); }
+  // A session that answers the speed question, passes the title and quits, recorded.
+  fs::path RecordQuit(const fs::path& dir) {
+    const fs::path recording = work.path() / "quit.txt";
+    EXPECT_EQ(Headless(dir, "1 x 4", {"--record", recording.string()}).code, 0);
+    return recording;
+  }
+  // Its replay in the window (SDL's offscreen video), with --comforts and more.
+  static RunResult WindowReplay(const fs::path& recording, const fs::path& dir, const std::string& audio_driver,
+                                std::vector<std::string> more) {
+    RunOptions options;
+    options.set_env = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=" + audio_driver};
+    std::vector<std::string> args = {"--replay", recording.string(), "--speed", "10", "--no-end-screen", "--data",
+                                     dir.string()};
+    args.insert(args.end(), more.begin(), more.end());
+    return RunProgram(WYRMBIT_BINARY, args, options);
+  }
 
   ScratchDir data;
   ScratchDir work;
@@ -92,14 +108,8 @@ TEST_F(ComfortsTest, AGameUnderAHouseRuleIsRecordedWithItAndReplaysUnderIt) {
 TEST_F(ComfortsTest, TheChoiceIsKeptForTheNextStart) {
   ScratchDir played;
   CopyDirectory(data.path(), played.path());
-  const fs::path recording = work.path() / "quit.txt";
-  ASSERT_EQ(Headless(played.path(), "1 x 4", {"--record", recording.string()}).code, 0);
-  RunOptions offscreen;
-  offscreen.set_env = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"};
-  const RunResult window = RunProgram(WYRMBIT_BINARY,
-                                      {"--replay", recording.string(), "--speed", "10", "--no-end-screen", "--data",
-                                       played.path().string(), "--comforts", "sounds,last-scene"},
-                                      offscreen);
+  const fs::path recording = RecordQuit(played.path());
+  const RunResult window = WindowReplay(recording, played.path(), "dummy", {"--comforts", "sounds,last-scene"});
   ASSERT_EQ(window.code, 0) << window.err;
   EXPECT_NE(ReadWhole(played.path() / "wyrmbit-settings.txt").find("comforts: sounds,last-scene\n"),
             std::string::npos);
@@ -108,10 +118,7 @@ TEST_F(ComfortsTest, TheChoiceIsKeptForTheNextStart) {
   ASSERT_EQ(Headless(played.path(), "1 x 4", {"--record", again.string()}).code, 0);
   EXPECT_NE(work.Read("again.txt").find("\n# house-rules: last-scene\n"), std::string::npos);
 
-  const RunResult none = RunProgram(WYRMBIT_BINARY,
-                                    {"--replay", recording.string(), "--speed", "10", "--no-end-screen", "--data",
-                                     played.path().string(), "--comforts", "none"},
-                                    offscreen);
+  const RunResult none = WindowReplay(recording, played.path(), "dummy", {"--comforts", "none"});
   ASSERT_EQ(none.code, 0) << none.err;
   ASSERT_EQ(Headless(played.path(), "1 x 4", {"--record", again.string()}).code, 0);
   EXPECT_EQ(work.Read("again.txt").find("house-rules"), std::string::npos);
@@ -121,15 +128,11 @@ TEST_F(ComfortsTest, TheChoiceIsKeptForTheNextStart) {
 TEST_F(ComfortsTest, NoSoundDeviceIsNoError) {
   ScratchDir played;
   CopyDirectory(data.path(), played.path());
-  const fs::path recording = work.path() / "quit.txt";
-  ASSERT_EQ(Headless(played.path(), "1 x 4", {"--record", recording.string()}).code, 0);
-  RunOptions no_device;
-  no_device.set_env = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=no-such-driver"};
+  const fs::path recording = RecordQuit(played.path());
   for (const bool verbose : {true, false}) {
-    std::vector<std::string> args = {"--replay", recording.string(), "--speed", "10", "--no-end-screen", "--data",
-                                     played.path().string(), "--comforts", "sounds"};
-    if (verbose) args.push_back("--verbose");
-    const RunResult run = RunProgram(WYRMBIT_BINARY, args, no_device);
+    std::vector<std::string> more = {"--comforts", "sounds"};
+    if (verbose) more.push_back("--verbose");
+    const RunResult run = WindowReplay(recording, played.path(), "no-such-driver", more);
     EXPECT_EQ(run.code, 0) << run.err;
     const std::string message = "wyrmbit: no sound: ";
     size_t said = 0;
