@@ -222,9 +222,9 @@
   // The game and the page's controls take turns at the keyboard: F6 (as browsers move
   // between the parts of a page with it) hands the keys from one to the other, and while a
   // control has the focus the game gets none of them.
-  const controls = () => [...document.querySelectorAll('#bar button, #notice button, #words button')]
+  const controls = () => [...document.querySelectorAll('button, input, select, textarea, a[href]')]
     .filter((control) => !control.disabled && control.offsetParent !== null);
-  const inControls = (element) => !!element && element !== shown && !!element.closest('#bar, #notice, #words');
+  const inControls = (element) => !!element && element !== shown && element !== document.body;
 
   function focusGame() {
     shown.focus({ preventScroll: true });
@@ -278,6 +278,7 @@
       event.preventDefault();
       return;
     }
+    if (window.wyrmbitComforts && window.wyrmbitComforts.takeKey(event)) return;  // web/wyrmbit-settings.js
     if (pauseKey(event)) {
       event.preventDefault();
       return;

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <vector>
 
+#include "host/comforts/comforts.h"
 #include "pc/clock.h"
 
 namespace app {
@@ -130,6 +131,26 @@ const KnownOption KnownOptions[] = {
     {"--no-end-screen", Takes::Nothing, [](Options& o, std::string_view) { o.no_end_screen = true; }, "",
      "window: close at once when the game ends",
      "Close the window at once when the game ends, instead of keeping the last screen until a key."},
+    {"--verbose", Takes::Nothing, [](Options& o, std::string_view) { o.verbose = true; }, "",
+     "window: say what it cannot do (no sound device)",
+     "In the window, say on standard error what it cannot do, such as play sounds with no sound device."},
+    {"--comforts", Takes::Value,
+     [](Options& o, std::string_view list) {
+       std::string error;
+       if (!host::comforts::ParseComfortList(list, {}, error)) throw UsageError{"--comforts: " + error};
+       o.comforts = std::string(list);
+     },
+     "all|none|LIST",
+     "play with comforts, kept for the next starts (window: F2): status-line, food-ring, sounds, english change "
+     "nothing in the game; the house rules push-down, last-scene, capital-q do, and a recording names them "
+     "(default: the original way, none)",
+     "Play with comforts, a comma-separated LIST of their names, all or none; the choice is kept in the "
+     "player's directory for the next starts; in the window F2 opens the settings screen, which changes it "
+     "too, and F3 mutes the sounds. "
+     "status-line, food-ring, sounds and english change nothing in the game. The house rules push-down (a new "
+     "score pushes the entries below it down), last-scene (the scene menu's marker stops at the last scene) "
+     "and capital-q (Q leaves game over as q does) change what the game does, and a recording names those it "
+     "was played under. Default: the original way, none."},
     {"--help", Takes::Nothing, nullptr, "", "this text", "Print the usage and exit."},
     {"--version", Takes::Nothing, nullptr, "", "the version", "Print the version and exit."},
 };

@@ -36,6 +36,8 @@ struct Options {
   std::optional<std::filesystem::path> replay;
   std::optional<uint32_t> speed_permille;
   bool timedemo = false;
+  std::optional<std::string> comforts;  // a list ParseComfortList takes
+  bool verbose = false;
 };
 
 struct UsageError {

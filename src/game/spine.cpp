@@ -13,6 +13,7 @@
 #include "runtime/setup.h"
 #include "scores/game_over.h"
 #include "scores/high_scores.h"
+#include "scores/house_rules.h"
 #include "scores/scenes.h"
 #include "video/frame_buffer.h"
 #include "video/pcx.h"
@@ -64,6 +65,7 @@ void ResetGame() {
   scores::ResetScenes();
   scores::ResetHighScores();
   scores::ResetGameOver();
+  scores::ResetHouseRules();
 }
 
 }  // namespace game

@@ -47,6 +47,8 @@ TEST(CommandLine, BadOptionsAndValuesGiveAReasonAndTheUsage) {
       {{"--replay", "r.txt", "--max-ms", "5"}, "--max-ms needs --headless"},
       {{"--replay", "r.txt", "--timedemo", "--scale", "2"}, "--scale is for the window"},
       {{"--speed", "2"}, "--speed needs --replay FILE"},
+      {{"--comforts", "sounds,cheats"}, "--comforts: no comfort is called 'cheats'"},
+      {{"--comforts", ""}, "--comforts: no comfort is called ''"},
   };
   for (const auto& c : cases) {
     const RunResult run = RunWyrmbit(c.args);

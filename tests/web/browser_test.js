@@ -8,7 +8,6 @@
 'use strict';
 
 const assert = require('assert');
-const childProcess = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
@@ -20,15 +19,8 @@ const SEED = 43200000;
 
 // ---- native runs ----
 
-// A run plays in a copy of the shipped data: the game changes its data files as it goes.
 function nativeRun(args, name) {
-  const out = fs.mkdtempSync(path.join(options.work, name + '-'));
-  const data = path.join(out, 'data');
-  fs.cpSync(options.data, data, { recursive: true });
-  const dump = path.join(out, 'dump');
-  const run = childProcess.spawnSync(options.native, ['--headless', '--data', data, '--dump', dump, ...args],
-                                     { encoding: 'utf8', timeout: 60000 });
-  return { exit: run.status, stderr: run.stderr, dump: support.readDump(dump) };
+  return support.nativeRun(options, args, name);
 }
 
 function nativeReplay(recording, name) {
@@ -235,6 +227,7 @@ test('the single file plays from file://', async (browser) => {
 
 require('./access_cases')(test, support, options);
 require('./words_cases')(test, support, options);
+require('./comforts_cases')(test, support, options);
 
 // ---- running them ----
 

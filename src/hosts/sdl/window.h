@@ -16,6 +16,7 @@
 #include "host/host.h"
 #include "host/render/picture_layout.h"
 #include "hosts/sdl/sdl_handles.h"
+#include "hosts/sdl/window_comforts.h"
 #include "hosts/sdl/window_desktop.h"
 #include "hosts/sdl/window_draw.h"
 #include "hosts/sdl/window_host.h"
@@ -84,6 +85,7 @@ class WindowHost final : public Host {
   DrawState draw_;
   TitleState title_;
   FullscreenState fullscreen_;
+  ComfortState comforts_;
   bool quit_seen_ = false;
   std::optional<StopWake> stop_wake_;
 };

@@ -196,7 +196,8 @@ bool Paint(DrawState& draw, bool cursor_shown) {
   const render::PictureLayout layout = LayoutFor(draw.aspect, width, height);
   const uint8_t mode = pc::vga::Mode();
   const bool text = TextShown();
-  const bool whole = !shown.valid || shown.mode != mode || !(shown.layout.picture == layout.picture) ||
+  const bool over = draw.overlay && draw.overlay_wanted && draw.overlay_wanted();
+  const bool whole = over || shown.overlaid || !shown.valid || shown.mode != mode || !(shown.layout.picture == layout.picture) ||
                      shown.layout.prescale_width != layout.prescale_width ||
                      shown.layout.prescale_height != layout.prescale_height ||
                      (!text && shown.dac != pc::vga::Dac());
@@ -233,9 +234,12 @@ bool Paint(DrawState& draw, bool cursor_shown) {
         render::DrawOverlayBox(out, layout.picture, notice.cp437_lines, notice.place, colour(255, 255, 255),
                                colour(0, 0, 96));
       }
+      // The comforts' words and marks, and the settings screen, over the notices.
+      if (over) draw.overlay(out, layout.picture, format);
       SDL_UnlockTexture(draw.frame.get());
     }
   }
+  shown.overlaid = over;
   const bool part = draw.frame_kept && !full && !draw.recompose && !changed.Empty();
   Show(draw, part ? &rect : nullptr);
   return true;

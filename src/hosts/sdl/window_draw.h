@@ -14,12 +14,14 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "host/render/overlay.h"
 #include "host/render/picture_layout.h"
+#include "host/render/scale.h"
 #include "hosts/sdl/sdl_handles.h"
 #include "hosts/sdl/window_time.h"
 #include "image/png_file.h"
@@ -36,6 +38,7 @@ struct ShownFrame {
   pc::vga::Cursor cursor{};
   bool cursor_on = false;
   render::PictureLayout layout;
+  bool overlaid = false;  // something was drawn over the picture: the next frame repaints it all
 };
 
 // Words the window shows over the picture (render/overlay.h): lines of code page 437 in one
@@ -71,6 +74,11 @@ struct DrawState {
   Clock::duration draw_cost{};           // what a frame has cost lately
   bool report_first_frame = false;       // WYRMBIT_REPORT_FIRST_FRAME
   bool first_frame_reported = false;
+  // What the host draws over the picture (its comforts), after it is scaled, when
+  // overlay_wanted says so; such a frame is repainted whole.
+  std::function<bool()> overlay_wanted;
+  std::function<void(const render::RgbxBuffer& out, const render::Rect& picture, const SDL_PixelFormat* format)>
+      overlay;
 };
 
 // The window's renderer: the one SDL_RENDER_DRIVER names, else SDL's first choice, but SDL's

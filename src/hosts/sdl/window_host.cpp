@@ -50,9 +50,17 @@ WindowHost::WindowHost(OpenKey, const WindowOptions& options) : options_(options
   options_.replay.reset();
   input_.replaying = time_.replay.has_value();
   draw_.aspect = options_.aspect;
+  comforts_.settings = options_.comforts;
+  comforts_.save = options_.save_settings;
+  comforts_.sound.verbose = options_.verbose;
+  draw_.overlay_wanted = [this] { return DrawsOver(comforts_); };
+  draw_.overlay = [this](const render::RgbxBuffer& out, const render::Rect& picture, const SDL_PixelFormat* format) {
+    DrawComfortsOver(comforts_, out, picture, format);
+  };
 }
 
 WindowHost::~WindowHost() {
+  CloseSound(comforts_.sound);
   if (&host::Current() == this) host::Install(nullptr);
 }
 
@@ -113,6 +121,7 @@ bool WindowHost::Create(std::string& error) {
   draw_.last_draw = time_.opened - 1s;
   time_.pacer.SetSpeed(time_.opened, pc::clock::NowMs(), time_.replay ? options_.replay_speed_permille : 1000);
   EndReplayIfDone();
+  StartComforts(comforts_);
   return true;
 }
 
@@ -120,6 +129,7 @@ bool WindowHost::Create(std::string& error) {
 
 void WindowHost::Present() {
   Attend();
+  WatchGame(comforts_);
   // Drawn in the wait that follows, where it is known how much time the frame has left.
   draw_.dirty = true;
 }
@@ -296,6 +306,8 @@ void WindowHost::ShowPause() {
 }
 
 void WindowHost::HandleEvent(const SDL_Event& event) {
+  // While the settings screen is open, every key and its text are the screen's.
+  if ((event.type == SDL_TEXTINPUT || event.type == SDL_TEXTEDITING) && comforts_.open) return;
   if (event.type == SDL_TEXTINPUT) return TakeText(input_, event.text.text);
   if (event.type == SDL_TEXTEDITING) return;
   FlushHeldKey(input_);
@@ -305,6 +317,12 @@ void WindowHost::HandleEvent(const SDL_Event& event) {
       quit_seen_ = true;
       break;
     case SDL_KEYDOWN:
+      if (TakeComfortKey(comforts_, event.key)) {
+        draw_.dirty = true;
+        UpdatePause(time_, input_.paused || comforts_.open, Clock::now());
+        break;
+      }
+      if (!input_.replaying && !IsModifier(event.key.keysym.sym)) GameKeyTyped(comforts_);
       HandleWindowKey(TakeKeyDown(input_, event.key));
       break;
     case SDL_WINDOWEVENT:
@@ -314,12 +332,12 @@ void WindowHost::HandleEvent(const SDL_Event& event) {
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
           time_.paused_by_focus = options_.pause_on_focus_loss;
-          UpdatePause(time_, input_.paused, Clock::now());
+          UpdatePause(time_, input_.paused || comforts_.open, Clock::now());
           ShowPause();
           break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
           time_.paused_by_focus = false;
-          UpdatePause(time_, input_.paused, Clock::now());
+          UpdatePause(time_, input_.paused || comforts_.open, Clock::now());
           ShowPause();
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -360,7 +378,7 @@ void WindowHost::HandleWindowKey(WindowKey key) {
       return;
     case WindowKey::Pause:
     case WindowKey::Resume:
-      UpdatePause(time_, input_.paused, Clock::now());
+      UpdatePause(time_, input_.paused || comforts_.open, Clock::now());
       ShowPause();
       return;
   }
