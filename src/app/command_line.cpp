@@ -140,11 +140,9 @@ const KnownOption KnownOptions[] = {
        if (!host::comforts::ParseComfortList(list, {}, error)) throw UsageError{"--comforts: " + error};
        o.comforts = std::string(list);
      },
-     "all|none|LIST",
-     "play with comforts, kept for the next starts (window: F2): status-line, food-ring, sounds, english change "
-     "nothing in the game; the house rules push-down, last-scene, capital-q do, and a recording names them "
-     "(default: the original way, none)",
-     "Play with comforts, a comma-separated LIST of their names, all or none; the choice is kept in the "
+     "LIST",
+     "comforts and house rules: all, none or a LIST such as status-line,sounds,push-down (kept; window: F2)",
+     "Play with comforts: all, none, or a comma-separated LIST of their names; the choice is kept in the "
      "player's directory for the next starts; in the window F2 opens the settings screen, which changes it "
      "too, and F3 mutes the sounds. "
      "status-line, food-ring, sounds and english change nothing in the game. The house rules push-down (a new "
