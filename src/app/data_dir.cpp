@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "files/data_file_names.h"
+#include "files/data_forms.h"
 #include "files/scrambler.h"
 #include "game/main_menu.h"
 #include "pc/dos.h"
@@ -235,6 +236,7 @@ FillResult FillPlayerDirectory(const fs::path& shipped, const fs::path& player, 
 FillResult RemoveLeftovers(const fs::path& directory, const DirectoryLister& list) {
   std::vector<std::string> leftovers = {std::string(scores::NewScoreFileName)};
   for (std::string_view file : game::ScrambledFiles) leftovers.push_back(files::WorkFileName(file));
+  leftovers.push_back(files::WorkFileName(files::FormsFileName));
   std::vector<std::string> names;
   std::error_code error;
   if (!list(directory, names, error)) return Failure("cannot list " + directory.string(), error);
@@ -242,7 +244,10 @@ FillResult RemoveLeftovers(const fs::path& directory, const DirectoryLister& lis
     const bool left = std::find(leftovers.begin(), leftovers.end(), name) != leftovers.end() ||
                       name.find(CopySuffix) != std::string::npos;
     if (!left) continue;
-    if (!fs::is_regular_file(fs::symlink_status(directory / name, error)) || error) continue;
+    // A link under a work file's name goes too (itself, never what it names): the game
+    // creates its work files afresh and never through a link.
+    const fs::file_status status = fs::symlink_status(directory / name, error);
+    if (error || !(fs::is_regular_file(status) || fs::is_symlink(status))) continue;
     fs::remove(directory / name, error);
     if (error) return Failure("cannot remove the leftover " + (directory / name).string(), error);
   }

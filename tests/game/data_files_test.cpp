@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "files/data_forms.h"
 #include "files/scrambler.h"
 #include "game/data_files.h"
 #include "pc/dos.h"
@@ -193,6 +194,12 @@ class DataFileFaults : public DataFiles {
     pc::dos::SetCurrentDirectory(dir.path());
     std::filesystem::permissions(dir.path() / "SCORES.DAT", std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::add);
+    // A table the game already knows, as after any start but the first: the fault meets the
+    // table's own step, not the writing of what is known.
+    files::FileDigest plain;
+    const std::string table = ScoreFile();
+    plain.Add(std::span(reinterpret_cast<const uint8_t*>(table.data()), table.size()));
+    files::KnowPlainForm("SCORES.DAT", plain);
   }
   std::vector<std::string> Entries() const {
     std::vector<std::string> names;
