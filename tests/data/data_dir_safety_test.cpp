@@ -115,6 +115,28 @@ TEST_F(DataDirectory, LeftoversOfAKilledRunGoAndEverythingElseStays) {
   EXPECT_EQ(Names(player()), (std::vector<std::string>{"MYCAVE.PCX", "NOTES.$$$", "SCORES.DAT"}));
 }
 
+// In a shared data directory a link under a work file's name would make a save or a quit
+// write into the file it names: the start removes each such link, and a game writes none.
+TEST(WorkFiles, ALinkUnderAWorkFilesNameIsRemovedAndNothingIsWrittenThroughIt) {
+  ScratchDir data;
+  ScratchDir elsewhere;
+  fs::copy(WYRMBIT_SHIPPED_DATA, data.path());
+  elsewhere.Write("THEIRS.DAT", "another player's file");
+  const std::vector<std::string> work = {"SCORES.NEW", "WYRMBIT.$$$", "MMENU.$$$", "QT.$$$", "SCORES.$$$", "FORMS.$$$"};
+  for (const std::string& name : work) {
+    const bool dangling = name == "QT.$$$";
+    fs::create_symlink(elsewhere.path() / (dangling ? "NOT-THERE.DAT" : "THEIRS.DAT"), data.path() / name);
+  }
+  const std::vector<std::string> before = Names(data.path());
+  const RunResult run = RunWyrmbit(
+      {"--headless", "--data", data.path().string(), "--keys", "1 x 1 wait:8000 q \"LINKER\" <enter> 4"});
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(elsewhere.Read("THEIRS.DAT"), "another player's file");
+  EXPECT_EQ(Names(elsewhere.path()), std::vector<std::string>{"THEIRS.DAT"});
+  for (const std::string& name : work) EXPECT_FALSE(fs::is_symlink(data.path() / name)) << name;
+  EXPECT_EQ(Names(data.path()).size(), before.size() - work.size());
+}
+
 TEST_F(DataDirectory, OneGameAtATimeAndAFreedLockIsTakenAgain) {
   std::string error;
   {
