@@ -177,6 +177,7 @@ Refusal PrepareData(const Options& options, Session& session) {
     Report(data.error);
     return data.failure_code;
   }
+  for (const std::string& warning : data.warnings) Report(warning);
   // The game runs inside the data directory; paths given relative to where we started
   // must keep meaning what they meant.
   session.player_data = fs::absolute(data.path);
