@@ -258,7 +258,11 @@ bool Locate(std::string_view name, Located& located) {
     directory = *found;
   }
   std::error_code ec;
-  const bool is_directory = fs::is_directory(directory, ec);
+  bool is_directory = fs::is_directory(directory, ec);
+  if (HostFails(Fault::Stat)) {
+    ec = std::error_code(errno, std::generic_category());
+    is_directory = false;
+  }
   if (ec && ec.value() != ENOENT && ec.value() != ENOTDIR) return Fail(CodeOfErrno(ec.value(), ReadFault));
   if (!is_directory) return Fail(PathNotFound);
   if (!LookUp(directory, parts->back(), found)) return false;

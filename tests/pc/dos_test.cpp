@@ -421,11 +421,12 @@ TEST_F(DosTest, HostFaultsAreNamedByTheirCauseNeverAsMissingOrDenied) {
   };
   const auto replace = [] { return Replace("B.NEW", "A.DAT"); };
   const Case cases[] = {
-      {"the lookup's stat, EIO", Fault::Stat, EIO, 0, open, error::ReadFault},
-      {"the lookup's stat, ESTALE", Fault::Stat, ESTALE, 0, open, error::ReadFault},
-      {"the lookup's stat, EOVERFLOW", Fault::Stat, EOVERFLOW, 0, open, error::ReadFault},
-      {"the lookup's stat, ENOMEM", Fault::Stat, ENOMEM, 0, open, error::ReadFault},
-      {"the open's own stat, EIO", Fault::Stat, EIO, 1, open, error::ReadFault},
+      {"the directory's stat, EIO", Fault::Stat, EIO, 0, open, error::ReadFault},
+      {"the lookup's stat, EIO", Fault::Stat, EIO, 1, open, error::ReadFault},
+      {"the lookup's stat, ESTALE", Fault::Stat, ESTALE, 1, open, error::ReadFault},
+      {"the lookup's stat, EOVERFLOW", Fault::Stat, EOVERFLOW, 1, open, error::ReadFault},
+      {"the lookup's stat, ENOMEM", Fault::Stat, ENOMEM, 1, open, error::ReadFault},
+      {"the open's own stat, EIO", Fault::Stat, EIO, 2, open, error::ReadFault},
       {"a directory that cannot be listed, EIO", Fault::List, EIO, 0, open_ignoring_case, error::ReadFault},
       {"a directory that may not be listed", Fault::List, EACCES, 0, open_ignoring_case, error::AccessDenied},
       {"an open, EIO", Fault::Open, EIO, 0, open, error::ReadFault},
@@ -444,7 +445,7 @@ TEST_F(DosTest, HostFaultsAreNamedByTheirCauseNeverAsMissingOrDenied) {
   }
   EXPECT_FALSE(dir.Exists("C.DAT"));
   // A name that is really missing is still "file not found".
-  InjectHostError(Fault::Stat, ENOENT);
+  InjectHostError(Fault::Stat, ENOENT, 1);
   uint16_t h = 0;
   EXPECT_FALSE(Open("NONE.DAT", OpenRead, h));
   EXPECT_EQ(ErrorCode(), error::FileNotFound);
