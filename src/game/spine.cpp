@@ -5,6 +5,7 @@
 #include "game/data_files.h"
 #include "game/main_menu.h"
 #include "game/speed.h"
+#include "pc/screen.h"
 #include "play/play_state.h"
 #include "play/worm.h"
 #include "runtime/console.h"
@@ -33,6 +34,7 @@ void RunProgram() {
   scores::LoadHighScores();
   AskSpeed();
   video::ShowTitlePicture();
+  pc::screen::Show(pc::screen::Screen::Title);
   runtime::WaitKey();
 
   for (;;) {
@@ -41,6 +43,7 @@ void RunProgram() {
     RunMainMenu();
     scores::ShowScenePicture();
     play::DrawPlayField();
+    pc::screen::Show(pc::screen::Screen::Play);
     do {
       play::PlaceFood();
       play::CountFrame();
