@@ -118,10 +118,8 @@ std::array<std::optional<PendingFault>, size_t(Fault::Count)> host_faults;
 
 CallWatcher watcher = nullptr;
 
-// True when a fault was injected for this call and its turn has come.
-bool Injected(Fault call, uint16_t& code) {
-  if (watcher != nullptr) watcher(call);
-  auto& pending = faults[size_t(call)];
+// True when the pending fault's turn has come; it is then used up and code is its code.
+bool Due(std::optional<PendingFault>& pending, uint16_t& code) {
   if (!pending) return false;
   if (pending->skip > 0) {
     --pending->skip;
@@ -132,16 +130,17 @@ bool Injected(Fault call, uint16_t& code) {
   return true;
 }
 
+// True when a fault was injected for this call and its turn has come.
+bool Injected(Fault call, uint16_t& code) {
+  if (watcher != nullptr) watcher(call);
+  return Due(faults[size_t(call)], code);
+}
+
 // True when a host error was injected for this call and its turn has come; errno is set.
 bool HostFails(Fault call) {
-  auto& pending = host_faults[size_t(call)];
-  if (!pending) return false;
-  if (pending->skip > 0) {
-    --pending->skip;
-    return false;
-  }
-  errno = pending->code;
-  pending.reset();
+  uint16_t host_error = 0;
+  if (!Due(host_faults[size_t(call)], host_error)) return false;
+  errno = host_error;
   return true;
 }
 

@@ -407,18 +407,13 @@ TEST_F(DosTest, HostFaultsAreNamedByTheirCauseNeverAsMissingOrDenied) {
     bool (*step)();
     uint16_t code;
   };
-  const auto open = [] {
+  static const auto opened = [](std::string_view name, bool create) {
     uint16_t h = 0;
-    return Open("A.DAT", OpenRead, h) && Close(h);
+    return (create ? Create(name, 0, h) : Open(name, OpenRead, h)) && Close(h);
   };
-  const auto open_ignoring_case = [] {
-    uint16_t h = 0;
-    return Open("a.dat", OpenRead, h) && Close(h);
-  };
-  const auto create = [] {
-    uint16_t h = 0;
-    return Create("C.DAT", 0, h) && Close(h);
-  };
+  const auto open = [] { return opened("A.DAT", false); };
+  const auto open_ignoring_case = [] { return opened("a.dat", false); };
+  const auto create = [] { return opened("C.DAT", true); };
   const auto replace = [] { return Replace("B.NEW", "A.DAT"); };
   const Case cases[] = {
       {"the directory's stat, EIO", Fault::Stat, EIO, 0, open, error::ReadFault},
