@@ -95,12 +95,12 @@ bool IsScrambledByContent(std::string_view fileName, std::span<const uint8_t> by
 
 // The form of a data file: as FORMS.DAT knows it, else judged by its content, and then
 // known from now on, on disk before the file is toggled (a failure to write it stops the
-// toggle). Returns 0 or the DOS code that stopped it; nothing is known of a missing file.
+// toggle). Nothing is known of a missing file.
 struct Judged {
   bool present = false;
   bool scrambled = false;
-  uint16_t error = 0;
-  bool recordFailed = false;
+  uint16_t error = 0;         // the DOS code that kept the file from being read, or FORMS.DAT written
+  bool recordFailed = false;  // error is FORMS.DAT's
 };
 Judged Judge(std::string_view fileName, std::string_view key) {
   Judged judged;
