@@ -29,6 +29,9 @@
   sessionStorage.removeItem(REPLAY_KEY);
   let ready = false;       // the program runs and its exports answer
   let ended = null;        // {code, message} once the program has ended
+  let elsewhere = false;   // the game plays in another tab: no keys, waits or saves here
+  let owner = null;        // resolves once the player's files may be read (web/wyrmbit-onetab.js)
+  let lastSave = Promise.resolve();
   let haveFrame = false;
   let textCursor = null;   // {col, row, colour} while text mode is shown
   let blinkTimer = 0;
@@ -82,6 +85,7 @@
     // Resolves after timeoutMs (never when negative), or at the next event the host hears of.
     wait(timeoutMs) {
       return new Promise((resolve) => {
+        if (elsewhere) return;  // the game stops here for good
         waker = resolve;
         if (timeoutMs >= 0) waitTimer = setTimeout(wake, timeoutMs);
       });
@@ -93,8 +97,8 @@
 
     saveFiles() {
       const now = signature();
-      return new Promise((resolve) => {
-        if (storage !== 'ok') {
+      lastSave = new Promise((resolve) => {
+        if (storage !== 'ok' || elsewhere) {
           resolve();
           return;
         }
@@ -105,6 +109,7 @@
           resolve();
         });
       });
+      return lastSave;
     },
 
     // While held (from the program's start to the first picture), a sync of a file to the
@@ -129,6 +134,7 @@
 
   function wake() {
     clearTimeout(waitTimer);
+    if (elsewhere) return;
     const resolve = waker;
     waker = null;
     if (resolve) resolve();
@@ -269,7 +275,7 @@
       }
       return;
     }
-    if (ended || event.isComposing) return;
+    if (ended || elsewhere || event.isComposing) return;
     // F5 and Ctrl+R reload the page, as anywhere: the game has no use for them.
     if (event.key === 'F5' || (event.ctrlKey && event.key.toLowerCase() === 'r')) return;
     if (!ready || !haveFrame) {
@@ -287,7 +293,7 @@
   }, true);
 
   function breakOff() {
-    if (!ready || ended) return;
+    if (!ready || ended || elsewhere) return;
     Module._web_break();
     wake();
   }
@@ -331,7 +337,7 @@
   // ?pause=no keeps the game running without the focus, as the window's
   // --no-pause-on-focus-loss does.
   function focusChanged(focused) {
-    if (!ready || ended || query.get('pause') === 'no') return;
+    if (!ready || ended || elsewhere || query.get('pause') === 'no') return;
     pausedByFocus = !focused;
     showPause();
   }
@@ -386,7 +392,7 @@
     };
     FS.mount(keptFiles, {}, PLAYER);
     addRunDependency('player-files');
-    FS.syncfs(true, (error) => {
+    (owner ? owner() : Promise.resolve()).then(() => FS.syncfs(true, (error) => {
       if (error) {
         storage = describe(error);
         say('Your scores cannot be kept in this browser (' + storage + '): they last until the page is closed.', true);
@@ -395,13 +401,13 @@
       }
       savedSignature = signature();
       removeRunDependency('player-files');
-    });
+    }));
   }
 
   // Whatever is left unsaved goes as the page is left; the game's own changes are saved
   // before it goes on, so this is only a last chance.
   window.addEventListener('pagehide', () => {
-    if (ready && page.filesChanged()) FS.syncfs(false, () => {});
+    if (ready && !elsewhere && page.filesChanged()) FS.syncfs(false, () => {});
   });
 
   // ---- recordings ----
@@ -522,6 +528,20 @@
       listeners[event].push(listener);
     },
     focusGame,
+    // The player's files are read once ownFiles() resolves: the one game of the browser.
+    readFilesWhen(ownFiles) {
+      owner = ownFiles;
+    },
+    // From now on the game plays in another tab: this one stops where it is, saves nothing
+    // more, and takes no keys. Resolves once the last save has reached IndexedDB.
+    playElsewhere() {
+      elsewhere = true;
+      textCursor = null;
+      compose();
+      return lastSave;
+    },
+    notice,
+    paragraph,
   };
 
   // ---- the test interface ----

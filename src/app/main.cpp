@@ -186,6 +186,7 @@ Refusal PrepareData(const Options& options, Session& session) {
 #endif
     return data.failure_code;
   }
+  for (const std::string& warning : data.warnings) Report(warning);
   // The game runs inside the data directory; paths given relative to where we started
   // must keep meaning what they meant.
   session.player_data = fs::absolute(data.path);

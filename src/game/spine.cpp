@@ -1,5 +1,6 @@
 #include "game/spine.h"
 
+#include "files/data_forms.h"
 #include "files/scrambler.h"
 #include "game/data_files.h"
 #include "game/main_menu.h"
@@ -27,6 +28,7 @@ void RunProgram() {
   video::InitPcx();
   runtime::InitRuntimeSetup();
 
+  LoadKnownForms();
   for (std::string_view file : ScrambledFiles) UnscrambleIfScrambled(file, files::ScrambleKey());
   scores::CurrentScene.displayName.Assign("CITY");
   scores::CurrentScene.pictureFile.Assign("CITY.PCX");
@@ -66,6 +68,7 @@ void ResetGame() {
   scores::ResetHighScores();
   scores::ResetGameOver();
   scores::ResetHouseRules();
+  files::ResetDataForms();
 }
 
 }  // namespace game

@@ -228,6 +228,7 @@ test('the single file plays from file://', async (browser) => {
 require('./access_cases')(test, support, options);
 require('./words_cases')(test, support, options);
 require('./comforts_cases')(test, support, options);
+require('./onetab_cases')(test, support, options);
 
 // ---- running them ----
 
