@@ -57,6 +57,9 @@ class WebHost final : public Host {
   bool WaitingForKey() const;
   // Draws what the display shows now, also after the game has ended.
   void Draw();
+  // Writes the player's files to IndexedDB when the game has changed them: after each wait
+  // here, and by the program once more as it ends.
+  static void SaveChangedFiles();
 
   // The host in use, or null (for the page's exports).
   static WebHost* Active();
@@ -72,7 +75,6 @@ class WebHost final : public Host {
   void FlushArrived();
   void SleepTo(uint64_t clock_ms);
   void YieldIfLong();
-  void SaveChangedFiles();
   void WaitForReplayedInput();
   void EndReplayIfDone();
 
