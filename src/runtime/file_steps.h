@@ -2,6 +2,7 @@
 // beside the old one and then puts it in place, or removes it when the save failed.
 #pragma once
 
+#include <functional>
 #include <string_view>
 
 namespace runtime {
@@ -13,5 +14,10 @@ void ReplaceFile(std::string_view from, std::string_view to);
 
 // Removes the file if it is there; nothing stops, since a leftover is removed at the next start.
 void DeleteFile(std::string_view name);
+
+// Runs the steps that write the file name; when the program stops in the middle of them (a
+// failed write stops it, with the exit chain run and the files closed), the half-written
+// file is removed before the stop goes on.
+void WriteOrRemove(std::string_view name, const std::function<void()>& steps);
 
 }  // namespace runtime

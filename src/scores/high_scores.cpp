@@ -3,7 +3,6 @@
 #include <string_view>
 
 #include "files/data_file_names.h"
-#include "pc/process.h"
 #include "runtime/file_steps.h"
 #include "runtime/keyboard.h"
 #include "runtime/numbers.h"
@@ -65,7 +64,8 @@ void ShowHighScores() {
 }
 
 void SaveHighScores() {
-  try {
+  // A half-written new table is not left behind beside the old one.
+  runtime::WriteOrRemove(NewScoreFileName, [] {
     runtime::TextFile file;
     runtime::CreateTextFile(file, NewScoreFileName);
     for (const HighScoreEntry& entry : HighScoreTable) {
@@ -76,12 +76,7 @@ void SaveHighScores() {
     runtime::CloseTextFile(file);
     // In one step: SCORES.DAT is the old table until the new one is wholly there.
     runtime::ReplaceFile(NewScoreFileName, ScoreFileName);
-  } catch (const pc::ProcessEnd&) {
-    // The stop has run its exit chain and closed the files; a half-written new table is
-    // not left behind beside the old one.
-    runtime::DeleteFile(NewScoreFileName);
-    throw;
-  }
+  });
 }
 
 void ResetHighScores() { HighScoreTable = {}; }
