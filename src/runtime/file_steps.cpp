@@ -15,7 +15,7 @@ void ReplaceFile(std::string_view from, std::string_view to) {
 
 void DeleteFile(std::string_view name) { pc::dos::Delete(name); }
 
-void WriteOrRemove(std::string_view name, const std::function<void()>& steps) {
+void WriteOrRemove(std::string_view name, void (*steps)()) {
   try {
     steps();
   } catch (const pc::ProcessEnd&) {

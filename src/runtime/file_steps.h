@@ -2,7 +2,6 @@
 // beside the old one and then puts it in place, or removes it when the save failed.
 #pragma once
 
-#include <functional>
 #include <string_view>
 
 namespace runtime {
@@ -17,7 +16,9 @@ void DeleteFile(std::string_view name);
 
 // Runs the steps that write the file name; when the program stops in the middle of them (a
 // failed write stops it, with the exit chain run and the files closed), the half-written
-// file is removed before the stop goes on.
-void WriteOrRemove(std::string_view name, const std::function<void()>& steps);
+// file is removed before the stop goes on. A plain function, not a std::function: the
+// browser build's waits cannot unwind through the standard library, which it leaves out of
+// Asyncify's instrumenting, and the steps may wait.
+void WriteOrRemove(std::string_view name, void (*steps)());
 
 }  // namespace runtime
