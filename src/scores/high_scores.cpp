@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "files/data_file_names.h"
+#include "pc/screen.h"
 #include "runtime/file_steps.h"
 #include "runtime/keyboard.h"
 #include "runtime/numbers.h"
@@ -46,6 +47,7 @@ void LoadHighScores() {
 }
 
 void ShowHighScores() {
+  pc::screen::Show(pc::screen::Screen::HallOfFame);
   video::ClearScreen();
   runtime::TextFile file;
   runtime::OpenTextFile(file, ScoreFileName);

@@ -230,6 +230,8 @@ test('the single file plays from file://', async (browser) => {
   await context.close();
 });
 
+require('./access_cases')(test, support, options);
+
 // ---- running them ----
 
 (async () => {

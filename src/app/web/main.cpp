@@ -148,6 +148,11 @@ EMSCRIPTEN_KEEPALIVE const char* wyrmbit_text() {
   return answer.c_str();
 }
 
+EMSCRIPTEN_KEEPALIVE const char* wyrmbit_picture_words() {
+  answer = app::PictureWordsJson();
+  return answer.c_str();
+}
+
 EMSCRIPTEN_KEEPALIVE const uint8_t* wyrmbit_video() { return &pc::memory[pc::Linear(pc::VgaSegment, 0)]; }
 
 EMSCRIPTEN_KEEPALIVE const uint8_t* wyrmbit_dac() { return pc::vga::Dac().data(); }
