@@ -67,8 +67,8 @@ class WebHost final : public Host {
   // When the last sleeps ended, in ms of steady_clock (performance.now() underneath), oldest first:
   // what the page's benchmark measures the frame period by.
   static constexpr size_t KeptSleepEnds = 4096;
-  const std::array<double, KeptSleepEnds>& SleepEnds() const { return sleepEnds_; }
-  uint64_t SleepCount() const { return sleepCount_; }
+  const std::array<double, KeptSleepEnds>& SleepEnds() const { return sleep_ends_; }
+  uint64_t SleepCount() const { return sleep_count_; }
 
  private:
   void Deliver(pc::keyboard::Key key);
@@ -85,11 +85,11 @@ class WebHost final : public Host {
   bool dirty_ = true;
   bool drawn_ = false;
   std::vector<pc::keyboard::Key> arrived_;  // keys that came while the game slept
-  bool breakArrived_ = false;
-  std::array<double, KeptSleepEnds> sleepEnds_{};
-  uint64_t sleepCount_ = 0;
-  Clock::time_point lastDraw_{};
-  Clock::time_point lastYield_{};
+  bool break_arrived_ = false;
+  std::array<double, KeptSleepEnds> sleep_ends_{};
+  uint64_t sleep_count_ = 0;
+  Clock::time_point last_draw_{};
+  Clock::time_point last_yield_{};
 };
 
 }  // namespace host::web
