@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 #include "app/command_line.h"
 #include "app/data_dir.h"
@@ -176,7 +177,7 @@ std::unique_ptr<host::Host> OpenHost(const Options& options, Keys& keys, Session
 SessionPolicy DesktopPolicy(const Options& options, Keys& keys) {
   SessionPolicy policy;
   policy.player_directory = [&options] { return PlayerDirectory(options); };
-  policy.replay = keys.replay;
+  policy.replay = std::move(keys.replay);
   if (options.replay) policy.replay_name = "--replay " + options.replay->string();
   policy.seed = [&options] { return options.headless ? options.seed.value_or(0) : LocalTimeOfDayMs(); };
   if (options.record) policy.record = fs::absolute(*options.record);
