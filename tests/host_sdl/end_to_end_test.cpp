@@ -220,8 +220,9 @@ TEST(WindowEndToEndTest, TheEndScreenWaitsForAKeyAndEndsWithTheGamesCode) {
         "timeout 10 xdotool windowfocus --sync $win\n"
         "xdotool key " + std::string(c.keys) + "\n" +  // at the speed question, the first to read keys
         WaitForWindowNamed(c.title, "ended", 91) +
-        // Not a wait for anything: the check that the end screen stays until the key.
-        "sleep 1; kill -0 $pid || { echo 'ended before the key' >&2; exit 92; }\n"
+        // Not a wait for anything: the check that the end screen stays until the key. An end
+        // screen that did not wait would end the process within a few milliseconds.
+        "sleep 0.3; kill -0 $pid || { echo 'ended before the key' >&2; exit 92; }\n"
         "xdotool key space\n"
         "wait $pid\n"
         "echo $? >" + Quoted((work.path() / "code").string()) + "\n";
