@@ -40,6 +40,8 @@ struct Session {
   std::unique_ptr<host::Host> host;
 };
 
+// The policy's functions never wait for the page: the browser build leaves the standard
+// library (std::function's call with it) out of Asyncify, so no wait can unwind through them.
 struct SessionPolicy {
   // The player's directory, found, made and filled from the shipped data; or why not.
   std::function<DataDirectory()> player_directory;
