@@ -123,11 +123,11 @@
       say(message, true);
     },
 
-    ended(code, message) {
+    ended(code, words, explained, message) {
       ended = { code, message };
       textCursor = null;
       compose();
-      showEnd(code, message);
+      showEnd(code, words, explained, message);
       tell('end', code, message);
     },
   };
@@ -458,29 +458,17 @@
 
   // ---- the end ----
 
-  const endings = {
-    0: 'The game has ended.',
-    100: 'A data file was shorter than it should be (error 100).',
-    101: 'The disk is full (error 101).',
-    106: 'That was not a number (error 106).',
-    203: 'The game ran out of memory (error 203).',
-    255: 'The game was broken off (Ctrl+Break).',
-    65: 'The recording was not replayed.',
-    70: 'The program failed.',
-    73: 'The replay could not make its copy of the data.',
-  };
-
   function paragraph(text) {
     const p = document.createElement('p');
     p.textContent = text;
     return p;
   }
 
-  function showEnd(code, message) {
-    // "File error!" ends with 0 as the quit does; the line that names its picture tells it.
-    const how = code === 0 && message ? 'The game stopped with "File error!": a picture could not be loaded.'
-      : endings[code] || 'A file step failed: DOS error ' + code + '.';
-    const parts = [paragraph(how + ' Exit code ' + code + '.')];
+  // The words come from the program (how the end reads in the window's title, and what the
+  // code means), so that both say the same.
+  function showEnd(code, words, explained, message) {
+    if (words) document.title = 'wyrmbit \u2014 ' + words;
+    const parts = [paragraph(explained + ' Exit code ' + code + '.')];
     const said = errorLines.filter((line) => line.trim() !== '').slice(-3).join('\n');
     if (message || said) {
       const pre = document.createElement('pre');
@@ -595,8 +583,9 @@
       console.warn(line);
     },
     onAbort(what) {
+      // The program cannot speak any more: these words are the page's own.
       ended = { code: 70, message: String(what) };
-      showEnd(70, String(what));
+      showEnd(70, 'ended with code 70', 'The program failed.', String(what));
     },
   };
 })();

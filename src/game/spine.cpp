@@ -63,6 +63,7 @@ void ResetGame() {
   video::ResetFrameBuffer();
   video::ResetPcx();
   video::ResetRomFont();
+  files::ResetScrambler();
   play::ResetPlayModule();
   scores::ResetScenes();
   scores::ResetHighScores();

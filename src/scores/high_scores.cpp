@@ -4,7 +4,6 @@
 
 #include "files/data_file_names.h"
 #include "files/data_forms.h"
-#include "pc/process.h"
 #include "pc/screen.h"
 #include "runtime/file_steps.h"
 #include "runtime/keyboard.h"
@@ -68,7 +67,8 @@ void ShowHighScores() {
 }
 
 void SaveHighScores() {
-  try {
+  // A half-written new table is not left behind beside the old one.
+  runtime::WriteOrRemove(NewScoreFileName, [] {
     runtime::TextFile file;
     runtime::CreateTextFile(file, NewScoreFileName);
     for (const HighScoreEntry& entry : HighScoreTable) {
@@ -84,12 +84,7 @@ void SaveHighScores() {
     }
     // In one step: SCORES.DAT is the old table until the new one is wholly there.
     runtime::ReplaceFile(NewScoreFileName, ScoreFileName);
-  } catch (const pc::ProcessEnd&) {
-    // The stop has run its exit chain and closed the files; a half-written new table is
-    // not left behind beside the old one.
-    runtime::DeleteFile(NewScoreFileName);
-    throw;
-  }
+  });
 }
 
 void ResetHighScores() { HighScoreTable = {}; }

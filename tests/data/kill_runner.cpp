@@ -40,7 +40,7 @@ std::string replaces;
 void Count(pc::dos::Fault call) {
   ++calls;
   if (calls == killAt) ::raise(SIGKILL);
-  if (call == pc::dos::Fault::Replace) replaces += " " + std::to_string(calls);
+  if (call == pc::dos::Fault::Replace) replaces.append(" ").append(std::to_string(calls));
 }
 
 // Read whole by size: istreambuf_iterator trips -Wnull-dereference inside the standard

@@ -64,16 +64,18 @@ Pixels GameOverPicture() {
 constexpr int ProbeX = 162;
 constexpr int ProbeY = 122;
 
-// How the window shows the probe's grey: the palette's 8 bits become the DAC's 6, which
-// the screen widens to 8 again. As ImageMagick writes a colour: #rrggbb.
-std::string ProbeColour() {
-  const uint8_t grey = GameOverPicture()[size_t(ProbeY * 320 + ProbeX)];
+// How the window shows a grey of the pictures' palette: its 8 bits become the DAC's 6,
+// which the screen widens to 8 again. As ImageMagick writes a colour: #rrggbb.
+std::string ShownGrey(uint8_t grey) {
   const unsigned dac = grey >> 2;
   const unsigned shown = (dac << 2) | (dac >> 4);
   char hex[8];
   std::snprintf(hex, sizeof hex, "#%02X%02X%02X", shown, shown, shown);
   return hex;
 }
+
+constexpr uint8_t TitleGrey = 60;
+constexpr uint8_t MenuGrey = 90;
 
 // The data files the game keeps scrambled at rest, scrambled by the game's own scrambler.
 void Scramble(const std::filesystem::path& dir, const char* name) {
@@ -87,8 +89,8 @@ void WriteData(const ScratchDir& data) {
   const auto write = [&](const char* name, const Pixels& pixels) {
     ASSERT_EQ(image::WritePcxFile(data.path() / name, pixels, palette), "") << name;
   };
-  write("WYRMBIT.DAT", Filled(60));
-  write("MMENU.DAT", Filled(90));
+  write("WYRMBIT.DAT", Filled(TitleGrey));
+  write("MMENU.DAT", Filled(MenuGrey));
   write("QT.DAT", GameOverPicture());
   // The scene: empty floor with a wall 25 pixels ahead of the worm's head.
   Pixels scene = Filled(0);
@@ -145,8 +147,9 @@ TEST(WindowEndToEndTest, AGameRunsIntoTheWallAndShowsGameOver) {
   WriteData(data);
   const std::filesystem::path dump = work.path() / "dump";
 
-  // Keys go in once the window has the focus; the waits leave each screen time to come up
-  // (keys typed early would wait in the buffer anyway).
+  // Keys go in once the window has the focus, each once the screen that reads it is shown
+  // (the speed question is the first to read any). A screen is told by the probe's pixel,
+  // looked at in the window's largest 4:3 rectangle, centred, as it is shown.
   const std::string script =
       "set -u\n"
       // The X, D-Bus and OpenGL libraries keep allocations past the end that a sanitizer
@@ -158,20 +161,25 @@ TEST(WindowEndToEndTest, AGameRunsIntoTheWallAndShowsGameOver) {
       "pid=$!\n" +
       WaitForWindowNamed("^wyrmbit$", "win", 90) +
       "timeout 10 xdotool windowfocus --sync $win\n"
-      "sleep 0.5; xdotool key 1\n"        // the speed: 25 ms a frame
-      "sleep 0.5; xdotool key space\n"    // the title
-      "sleep 0.5; xdotool key 1\n"        // play
-      // The worm runs into the wall; the game-over picture then waits for q. The probe's
-      // pixel is looked at in the window's largest 4:3 rectangle, centred, as it is shown.
       "eval $(xdotool getwindowgeometry --shell $win)\n"
       "if [ $((WIDTH * 3)) -le $((HEIGHT * 4)) ]; then pw=$WIDTH; ph=$((WIDTH * 3 / 4));\n"
       "else ph=$HEIGHT; pw=$((HEIGHT * 4 / 3)); fi\n"
       "x=$(( (WIDTH - pw) / 2 + " + std::to_string(ProbeX) + " * pw / 320 ))\n"
       "y=$(( (HEIGHT - ph) / 2 + " + std::to_string(ProbeY) + " * ph / 200 ))\n"
-      "for i in $(seq 1 150); do\n"
-      "  import -window $win -crop 1x1+$x+$y txt:- 2>/dev/null | grep -qi '" + ProbeColour() + "' && break\n"
-      "  sleep 0.1\n"
-      "done\n"
+      "shows() {\n"
+      "  for i in $(seq 1 150); do\n"
+      "    import -window $win -crop 1x1+$x+$y txt:- 2>/dev/null | grep -qi \"$1\" && return 0\n"
+      "    sleep 0.1\n"
+      "  done\n"
+      "  return 1\n"
+      "}\n"
+      "xdotool key 1\n"  // the speed: 25 ms a frame
+      "shows '" + ShownGrey(TitleGrey) + "' || { kill $pid; echo 'no title' >&2; exit 93; }\n"
+      "xdotool key space\n"
+      "shows '" + ShownGrey(MenuGrey) + "' || { kill $pid; echo 'no menu' >&2; exit 94; }\n"
+      "xdotool key 1\n"  // play
+      // The worm runs into the wall; the game-over picture then waits for q.
+      "shows '" + ShownGrey(GameOverPicture()[size_t(ProbeY * 320 + ProbeX)]) + "'\n"
       "xdotool key ctrl+c\n"
       "wait $pid\n"
       "echo $? >" + Quoted((work.path() / "code").string()) + "\n";
@@ -223,13 +231,15 @@ TEST(WindowEndToEndTest, TheEndScreenWaitsForAKeyAndEndsWithTheGamesCode) {
         "pid=$!\n" +
         WaitForWindowNamed("^wyrmbit$", "win", 90) +
         "timeout 10 xdotool windowfocus --sync $win\n"
-        "sleep 0.5; xdotool key Pause\n" +
+        "xdotool key Pause\n" +
         WaitForWindowNamed("^wyrmbit \u2014 Paused \u2014 press a key$", "paused", 93) +
         "xdotool key space\n" +  // ends the pause; the game does not get it
         WaitForWindowNamed("^wyrmbit$", "resumed", 94) +
-        "sleep 0.5; xdotool key " + std::string(c.keys) + "\n" +
+        "xdotool key " + std::string(c.keys) + "\n" +  // at the speed question, the first to read keys
         WaitForWindowNamed(c.title, "ended", 91) +
-        "sleep 1; kill -0 $pid || { echo 'ended before the key' >&2; exit 92; }\n"
+        // Not a wait for anything: the check that the end screen stays until the key. An end
+        // screen that did not wait would end the process within a few milliseconds.
+        "sleep 0.3; kill -0 $pid || { echo 'ended before the key' >&2; exit 92; }\n"
         "xdotool key space\n"
         "wait $pid\n"
         "echo $? >" + Quoted((work.path() / "code").string()) + "\n";

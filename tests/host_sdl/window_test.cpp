@@ -4,6 +4,7 @@
 #include <unistd.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
@@ -11,6 +12,7 @@
 
 #include "host/render/render.h"
 #include "hosts/sdl/window.h"
+#include "hosts/sdl/window_time.h"
 #include "image/png_file.h"
 #include "pc/clock.h"
 #include "pc/console.h"
@@ -358,18 +360,6 @@ TEST_F(WindowTest, KeysDuringAFrameSleepEnterWhenItEndsStampedWithItsEnd) {
   EXPECT_EQ(pc::keyboard::Count(), 1);
 }
 
-// SDL timers run on a thread of their own: the events come while the window waits.
-Uint32 PauseThenKeys(Uint32 interval, void* calls) {
-  int& call = *static_cast<int*>(calls);
-  if (++call == 1) {
-    PushKey(SDLK_a);  // ends the pause: neither it nor its text reaches the game
-    PushText("a");
-    return interval;
-  }
-  PushKey(SDLK_DOWN);
-  return 0;
-}
-
 TEST_F(WindowTest, PauseStopsTheClockUntilAKeyThatTheGameNeverGets) {
   Open();
   PushKey(SDLK_PAUSE);
@@ -377,15 +367,32 @@ TEST_F(WindowTest, PauseStopsTheClockUntilAKeyThatTheGameNeverGets) {
   EXPECT_STREQ(SDL_GetWindowTitle(window->Window()), "wyrmbit \u2014 Paused \u2014 press a key");
   EXPECT_TRUE(pc::keyboard::Empty());
 
-  // The key wait begins paused; 300 ms on a letter ends the pause, 300 ms after that the
-  // game's key comes. Only the second span is the game's time.
-  int calls = 0;
-  const uint64_t before = pc::clock::NowMs();
-  ASSERT_NE(SDL_AddTimer(300, PauseThenKeys, &calls), 0) << SDL_GetError();
+  // The key wait begins paused; a letter ends the pause, and neither it nor its text
+  // reaches the game; the key after it does.
+  PushKey(SDLK_a);
+  PushText("a");
+  PushKey(SDLK_DOWN);
   window->WaitForInput();
   EXPECT_EQ(TakeKeys(), (std::vector<std::pair<int, int>>{{0, 80}}));
-  EXPECT_LT(pc::clock::NowMs() - before, 550u) << "the paused span counted as the game's time";
   EXPECT_STREQ(SDL_GetWindowTitle(window->Window()), "wyrmbit");
+}
+
+// On made-up time, as the pacer's tests: a paused span is no time for the game, whether the
+// Pause key or the lost focus paused it, and the game goes on only once neither holds.
+TEST(WindowTime, APausedSpanIsNoTimeForTheGame) {
+  using std::chrono::milliseconds;
+  const Clock::time_point t0 = Clock::time_point{} + std::chrono::hours(1);
+  TimeState time;
+  time.pacer.Align(t0, 1000);
+  UpdatePause(time, true, t0 + milliseconds(100));  // the Pause key
+  time.paused_by_focus = true;
+  UpdatePause(time, true, t0 + milliseconds(200));  // the focus goes too
+  EXPECT_EQ(time.pacer.ClockAt(t0 + milliseconds(300), 1000), 1100u);
+  UpdatePause(time, false, t0 + milliseconds(400));  // a key ends the key's pause only
+  EXPECT_EQ(time.pacer.ClockAt(t0 + milliseconds(500), 1000), 1100u);
+  time.paused_by_focus = false;
+  UpdatePause(time, false, t0 + milliseconds(600));
+  EXPECT_EQ(time.pacer.ClockAt(t0 + milliseconds(900), 1000), 1400u);
 }
 
 TEST_F(WindowTest, LosingTheFocusPausesAndSaysSo) {

@@ -145,10 +145,10 @@ test('a recording made with other data is refused by name', async (browser) => {
 
 // The ends: the page says how, the state holds the exit code, and the native replay of the
 // page's recording ends alike.
-for (const [name, keys, code] of [
-  ['the quit', ['1', ' ', '4'], 0],
-  ['Ctrl+Break', ['1', ' ', 'Control+Pause'], 255],
-  ['a bad typed number', ['4', 'x', 'Enter'], 106],
+for (const [name, keys, code, words, explained] of [
+  ['the quit', ['1', ' ', '4'], 0, 'ended', 'The game has ended.'],
+  ['Ctrl+Break', ['1', ' ', 'Control+Pause'], 255, 'ended: Ctrl-Break', 'The game was broken off (Ctrl+Break).'],
+  ['a bad typed number', ['4', 'x', 'Enter'], 106, 'ended with code 106', 'That was not a number (error 106).'],
 ]) {
   test('the end by ' + name, async (browser) => {
     const page = await support.open(browser, SEED);
@@ -160,6 +160,10 @@ for (const [name, keys, code] of [
     const shot = await page.snapshot();
     assert.strictEqual(shot.state.exit, code, 'state().exit');
     assert.ok(await page.endShown(), 'the page shows the end and offers to play again');
+    // In the program's words, as the window's title says them.
+    assert.strictEqual(await page.page.title(), 'wyrmbit \u2014 ' + words, 'the page\'s title');
+    assert.ok(await page.noticeSays(new RegExp('^' + explained.replace(/[().+]/g, '\\$&') + ' Exit code ' + code + '\\.')),
+              'the notice says ' + explained);
     const native = nativeReplay(await page.recording(), 'end');
     assert.strictEqual(native.exit, code, 'the native replay\'s exit code: ' + native.stderr);
     // A break's "^C" is in the memory as black cells at the cursor, but the page keeps the
@@ -198,16 +202,16 @@ test('losing the focus pauses the game', async (browser) => {
   const page = await support.open(browser, SEED);
   for (const key of ['1', ' ']) await page.keyAtWait(key);
   await page.key('1');
-  await page.wait(300);
+  await page.untilFramesPast(0);
   await page.focus(false);
   const before = (await page.snapshot()).state;
+  // Not a wait for anything: the span in which no frame may come (16 of them unpaused).
   await page.wait(400);
   const paused = (await page.snapshot()).state;
   assert.strictEqual(paused.play.frameCount, before.play.frameCount, 'no frame while paused');
   assert.ok(await page.noticeSays(/Paused/), 'the page says it is paused');
   await page.focus(true);
-  await page.wait(300);
-  assert.ok((await page.snapshot()).state.play.frameCount > paused.play.frameCount, 'frames again after focus');
+  await page.untilFramesPast(paused.play.frameCount);
   await page.close();
 });
 

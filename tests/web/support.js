@@ -272,6 +272,11 @@ class Page {
     await this.page.waitForFunction(() => wyrmbit.waitingForKey(), null, { timeout, polling: 10 });
   }
 
+  // Until the game has played more than frames frames.
+  async untilFramesPast(frames, timeout = 20000) {
+    await this.page.waitForFunction((n) => wyrmbit.state().play.frameCount > n, frames, { timeout, polling: 10 });
+  }
+
   async untilEnded(timeout = 20000) {
     await this.page.waitForFunction(() => wyrmbit.ended() !== null, null, { timeout, polling: 10 });
     return this.page.evaluate(() => wyrmbit.ended());

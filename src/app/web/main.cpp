@@ -1,12 +1,12 @@
-// The program around the game in the browser: the player's directory (filled from the
-// shipped data by the desktop's rule), the seed, a recording of every session, a replay of
-// a dropped recording, the web host, and the end handed to the page. The page's script
+// The program around the game in the browser: the session (app/session.h) with the page's
+// policy (the player's directory filled from the shipped data by the desktop's rule, the
+// page's seed, a recording of every session, a replay of a dropped recording, the web
+// host), and the end handed to the page in the program's words. The page's script
 // (web/wyrmbit-page.js) has mounted the player's directory from IndexedDB before main runs.
 //
 // The exports at the end answer the page's test interface (window.wyrmbit) at any moment,
 // also while the game is suspended in a wait.
 #include <emscripten.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -22,18 +22,16 @@
 
 #include "app/comforts.h"
 #include "app/data_dir.h"
+#include "app/end_screen.h"
 #include "app/exit_codes.h"
 #include "app/machine_state.h"
-#include "app/play_program.h"
-#include "app/recording.h"
+#include "app/session.h"
 #include "host/comforts/comfort_overlay.h"
 #include "host/comforts/sounds.h"
 #include "host/host.h"
 #include "hosts/web/web_host.h"
-#include "pc/clock.h"
 #include "pc/dos.h"
 #include "pc/memory.h"
-#include "pc/reset.h"
 #include "pc/screen.h"
 #include "pc/vga.h"
 
@@ -48,10 +46,10 @@ EM_JS(char*, page_take_replay, (), {
   stringToUTF8(text, pointer, size);
   return pointer;
 });
-EM_JS(int, page_player_files_changed, (), { return Module.page.filesChanged() ? 1 : 0; });
-EM_ASYNC_JS(void, page_save_player_files, (), { await Module.page.saveFiles(); });
 EM_JS(void, page_hold_saves, (int hold), { Module.page.holdSaves(hold !== 0); });
-EM_JS(void, page_ended, (int code, const char* message), { Module.page.ended(code, UTF8ToString(message)); });
+EM_JS(void, page_ended, (int code, const char* words, const char* explained, const char* message), {
+  Module.page.ended(code, UTF8ToString(words), UTF8ToString(explained), UTF8ToString(message));
+});
 EM_JS(void, page_warn, (const char* message), { Module.page.warn(UTF8ToString(message)); });
 
 namespace {
@@ -64,10 +62,6 @@ const fs::path RecordingFile = "/session/recording.txt";
 
 std::optional<int> ended_code;
 
-void SaveIfChanged() {
-  if (page_player_files_changed()) page_save_player_files();
-}
-
 std::optional<std::string> TakeReplay() {
   char* text = page_take_replay();
   if (text == nullptr) return std::nullopt;
@@ -76,94 +70,76 @@ std::optional<std::string> TakeReplay() {
   return copy;
 }
 
-struct Session {
-  int code = 0;
-  std::string message;
-};
-
-Session Run() {
-  // As the desktop's start: what a page closed in the middle of a write left goes, then
-  // what the player lacks of the shipped data is copied. Every sync of a file to the disk
-  // would be a write of the whole directory to IndexedDB here; until the first picture they
-  // wait for one write (the host's, right after it): nothing the player did is in the files
-  // before it, and a page closed sooner only fills and unscrambles them again.
+// As the desktop's start: what a page closed in the middle of a write left goes, then
+// what the player lacks of the shipped data is copied. Every sync of a file to the disk
+// would be a write of the whole directory to IndexedDB here; until the first picture they
+// wait for one write (the host's, right after it): nothing the player did is in the files
+// before it, and a page closed sooner only fills and unscrambles them again.
+app::DataDirectory FillPlayerData() {
   page_hold_saves(1);
   const app::FillResult cleared = app::RemoveLeftovers(PlayerData);
   const app::FillResult filled = cleared.error.empty() ? app::FillPlayerDirectory(ShippedData, PlayerData) : cleared;
-  if (!filled.error.empty()) {
-    return {filled.failure_code != 0 ? filled.failure_code : app::ExitNoDataDirectory, filled.error};
-  }
+  return {PlayerData, filled.error, filled.failure_code, {}};
+}
 
-  pc::ResetMachine();
-  fs::path data = PlayerData;
-  pc::dos::SetCurrentDirectory(data);
-  uint32_t seed = uint32_t(page_seed()) % pc::clock::MsPerDay;
-
-  // A replay plays in a copy, so the player's own scores are never touched.
-  std::optional<app::recording::Recording> replay;
-  std::unique_ptr<app::recording::ReplayDirectory> scratch;
-  if (std::optional<std::string> text = TakeReplay()) {
-    replay = app::recording::ParseRecording(*text);
-    if (!replay->error.empty()) return {app::ExitDataDiffers, "the recording cannot be replayed: " + replay->error};
-    const std::string difference =
-        app::recording::CompareFiles(replay->header.files, app::recording::CheckDataFiles());
-    if (!difference.empty()) return {app::ExitDataDiffers, "the recording: " + difference + "; not replayed"};
-    const std::string warning = app::recording::VersionWarning(replay->header, WYRMBIT_VERSION);
-    if (!warning.empty()) page_warn(warning.c_str());
-    std::string error;
-    scratch = std::make_unique<app::recording::ReplayDirectory>(data, replay->header, error);
-    if (!error.empty()) return {app::ExitCannotCreate, error};
-    data = scratch->Path();
-    pc::dos::SetCurrentDirectory(data);
-    seed = replay->header.seed;
-  }
-  if (::chdir(data.c_str()) != 0) return {app::ExitNoDataDirectory, data.string() + ": cannot enter the data directory"};
-  pc::clock::SetStartTimeOfDayMs(seed);
-  // The settings panel keeps the player's choice beside the player's files; a replay plays
-  // under the house rules it was recorded with.
-  scores::Rules = replay ? replay->header.house_rules : app::HouseRulesOf(app::LoadSettings(PlayerData));
-  app::OfferGameView();
-
+// What differs in the browser: the page gives the seed and the recording to replay, every
+// session is recorded for the page's download, and every word goes to the page.
+app::SessionPolicy PagePolicy() {
+  app::SessionPolicy policy;
+  policy.player_directory = FillPlayerData;
+  policy.replay = TakeReplay();
+  policy.seed = [] { return uint32_t(page_seed()); };
   std::error_code ignored;
   fs::create_directories(RecordingFile.parent_path(), ignored);
-  std::string error;
-  std::unique_ptr<app::recording::Recorder> recorder = app::recording::Recorder::Start(
-      RecordingFile, app::recording::DescribeStart(WYRMBIT_VERSION, seed), error);
-  if (!recorder) page_warn(("this session is not recorded: " + error).c_str());
+  policy.record = RecordingFile;
+  policy.record_asked = false;
+  policy.warn = [](const std::string& warning) { page_warn(warning.c_str()); };
+  // The settings panel keeps the player's choice beside the player's files.
+  policy.comforts = [](const fs::path& player_data) { return app::LoadSettings(player_data); };
+  policy.open_host = [](app::Session& session, app::Refusal&) -> std::unique_ptr<host::Host> {
+    host::web::WebOptions options;
+    if (session.replay) options.replay = std::move(session.replay->script);
+    return std::make_unique<host::web::WebHost>(std::move(options));
+  };
+  return policy;
+}
 
-  host::web::WebOptions options;
-  if (replay) options.replay = std::move(replay->script);
-  host::web::WebHost host(std::move(options));
-  host::Install(&host);
-  if (recorder) recorder->Watch();
+struct Ended {
+  int code = 0;
+  std::string message;
+  host::EndScreen words;
+};
 
-  const app::GameEnd end = app::PlayProgram();
-  // "File error!" ends with 0 as the quit does: the line naming the picture tells them apart.
-  const Session session{end.exit_code, end.exit_code == 0 && end.message.empty() ? app::UnloadedPictureReport()
-                                                                                  : end.message};
-  if (recorder) recorder->Finish(session.code);
+Ended Run(app::Session& session) {
+  if (const std::optional<app::Refusal> refused = app::Prepare(session, PagePolicy())) {
+    return {refused->exit_code, refused->message, app::DescribeEnd(refused->exit_code)};
+  }
+  const app::Ending ending = app::Play(session);
   // A break (255)'s "^C" goes into mode 13h's picture as black cells at the cursor: the page
   // keeps the last picture the player saw, as the memory (the dump's) keeps the cells.
   constexpr int BrokenOff = 255;
-  if (session.code != BrokenOff || pc::vga::Mode() != pc::vga::GraphicsMode) host.Draw();
+  if (ending.exit_code != BrokenOff || pc::vga::Mode() != pc::vga::GraphicsMode) {
+    static_cast<host::web::WebHost&>(*session.host).Draw();
+  }
   host::Install(nullptr);
-  return session;
+  return {ending.exit_code, ending.message, ending.words};
 }
 
 }  // namespace
 
 int main() {
-  Session session;
+  app::Session session;
+  Ended ended;
   try {
-    session = Run();
+    ended = Run(session);
   } catch (const std::exception& failure) {
-    session = {app::ExitSoftware, std::string("internal error: ") + failure.what()};
+    ended = {app::ExitSoftware, std::string("internal error: ") + failure.what(), app::DescribeEnd(app::ExitSoftware)};
   }
   // The quit's scrambling, say, is in IndexedDB before the page says the game has ended.
   page_hold_saves(0);
-  SaveIfChanged();
-  ended_code = session.code;
-  page_ended(session.code, session.message.c_str());
+  host::web::WebHost::SaveChangedFiles();
+  ended_code = ended.code;
+  page_ended(ended.code, ended.words.words.c_str(), app::ExplainEnd(ended.code).c_str(), ended.message.c_str());
   return 0;
 }
 
