@@ -110,6 +110,16 @@
       say(message, true);
     },
 
+    // For the page's other devices (web/wyrmbit-touch.js): whether the program takes
+    // input, and the wake of the host's wait after they typed.
+    running() {
+      return ready && !ended;
+    },
+
+    wake() {
+      wake();
+    },
+
     ended(code, message) {
       ended = { code, message };
       textCursor = null;
@@ -212,6 +222,8 @@
 
   window.addEventListener('keydown', (event) => {
     if (!ready || ended || event.isComposing) return;
+    // A field that reads its own keys (the name field of a phone) types them itself.
+    if (event.target instanceof Element && event.target.hasAttribute('data-own-keys')) return;
     const capacity = Module._web_key_name_capacity();
     Module.stringToUTF8(event.key, Module._web_key_name_buffer(), capacity);
     Module.stringToUTF8(event.code, Module._web_code_name_buffer(), capacity);

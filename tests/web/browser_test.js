@@ -8,7 +8,6 @@
 'use strict';
 
 const assert = require('assert');
-const childProcess = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
@@ -20,22 +19,8 @@ const SEED = 43200000;
 
 // ---- native runs ----
 
-// A run plays in a copy of the shipped data: the game changes its data files as it goes.
-function nativeRun(args, name) {
-  const out = fs.mkdtempSync(path.join(options.work, name + '-'));
-  const data = path.join(out, 'data');
-  fs.cpSync(options.data, data, { recursive: true });
-  const dump = path.join(out, 'dump');
-  const run = childProcess.spawnSync(options.native, ['--headless', '--data', data, '--dump', dump, ...args],
-                                     { encoding: 'utf8', timeout: 60000 });
-  return { exit: run.status, stderr: run.stderr, dump: support.readDump(dump) };
-}
-
-function nativeReplay(recording, name) {
-  const file = path.join(options.work, name + '.txt');
-  fs.writeFileSync(file, recording);
-  return nativeRun(['--replay', file], name);
-}
+const nativeRun = (args, name) => support.nativeRun(options, args, name);
+const nativeReplay = (recording, name) => support.nativeReplay(options, recording, name);
 
 // ---- the comparisons ----
 
@@ -225,6 +210,8 @@ test('the single file plays from file://', async (browser) => {
   assertSameScreen(shot, nativeReplay(await wrapped.recording(), 'single'), 'the hall of fame');
   await context.close();
 });
+
+require('./touch_cases')(test, support, options);
 
 // ---- running them ----
 
