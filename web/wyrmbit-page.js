@@ -442,9 +442,10 @@
   window.Module = {
     page,
     noExitRuntime: true,
-    // Before the program is compiled, so that IndexedDB is read while the wasm and the data
-    // are still on their way.
-    preInit: [mountPlayerFiles],
+    // Once the program's memory exists (files written before it would fail on its missing
+    // heap: IndexedDB answers first when the site comes from the service worker) and before
+    // main runs.
+    preRun: [mountPlayerFiles],
     onRuntimeInitialized() {
       ready = true;
     },

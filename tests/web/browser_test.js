@@ -212,6 +212,7 @@ test('the single file plays from file://', async (browser) => {
 });
 
 require('./touch_cases')(test, support, options);
+require('./install_cases')(test, support, options);
 
 // ---- running them ----
 

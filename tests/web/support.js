@@ -22,16 +22,21 @@ function parseOptions(args) {
   return options;
 }
 
-// The site on a free port of the loopback, by the same server as scripts/web serve.
-function serve(site) {
+// The site on a free port of the loopback (or on port), by the same server as scripts/web serve.
+function serve(site, port = 0) {
   return new Promise((resolve, reject) => {
-    const server = childProcess.spawn(process.execPath, [path.join(root, 'web', 'serve.js'), site, '0'],
+    const server = childProcess.spawn(process.execPath, [path.join(root, 'web', 'serve.js'), site, String(port)],
                                       { stdio: ['ignore', 'pipe', 'inherit'] });
     let said = '';
     server.stdout.on('data', (chunk) => {
       said += chunk;
       const found = said.match(/http:\/\/[0-9.]+:\d+\//);
-      if (found) resolve({ address: found[0], stop: () => server.kill() });
+      // stop resolves once the server has gone and its port is free again.
+      const stop = () => new Promise((gone) => {
+        server.once('exit', () => gone());
+        server.kill();
+      });
+      if (found) resolve({ address: found[0], stop });
     });
     server.on('exit', (code) => reject(new Error('the server ended with ' + code)));
   });

@@ -52,7 +52,8 @@ const char* PadName(host::input::PadStyle style) {
 
 extern "C" {
 
-EMSCRIPTEN_KEEPALIVE int web_screen() { return int(pc::screen::Current()); }
+// The screen's name, as state() gives it: "menu", "play", ...
+EMSCRIPTEN_KEEPALIVE const char* web_screen() { return pc::screen::Name(pc::screen::Current()); }
 
 // The screen's keys as JSON: {"screen", "pad", "hints": [{"label", "key", "kind"}],
 // "highlight", "picker", "padUsed"}; the highlight and picker as the pad left them.
