@@ -16,22 +16,24 @@ const types = {
 };
 const encodings = [['br', '.br'], ['gzip', '.gz']];
 
-function send(response, file, encoding) {
-  fs.readFile(encoding ? file + encoding[1] : file, (error, bytes) => {
-    if (error && encoding) {
-      send(response, file, null);
+function notFound(response) {
+  response.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found\n');
+}
+
+// The file as stored, or its copy in an encoding that the browser takes, if there is one.
+function pick(file, accepted, done) {
+  const wanted = encodings.filter(([encoding]) => accepted.includes(encoding));
+  const next = (i) => {
+    if (i === wanted.length) {
+      fs.stat(file, (error, info) => done(error || !info.isFile() ? null : { file, info, encoding: null }));
       return;
     }
-    if (error) {
-      response.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found\n');
-      return;
-    }
-    const headers = { 'Content-Type': types[path.extname(file)] || 'application/octet-stream',
-                      'Cache-Control': 'no-cache', Vary: 'Accept-Encoding' };
-    if (encoding) headers['Content-Encoding'] = encoding[0];
-    response.writeHead(200, headers);
-    response.end(bytes);
-  });
+    fs.stat(file + wanted[i][1], (error, info) => {
+      if (error || !info.isFile()) next(i + 1);
+      else done({ file: file + wanted[i][1], info, encoding: wanted[i][0] });
+    });
+  };
+  next(0);
 }
 
 const server = http.createServer((request, response) => {
@@ -43,7 +45,33 @@ const server = http.createServer((request, response) => {
     return;
   }
   const accepted = String(request.headers['accept-encoding'] || '').split(',').map((part) => part.trim().split(';')[0]);
-  send(response, file, encodings.find(([encoding]) => accepted.includes(encoding)) || null);
+  pick(file, accepted, (found) => {
+    if (!found) {
+      notFound(response);
+      return;
+    }
+    // Every visit asks again (no-cache), and a file that has not changed since is not sent
+    // again: its validator is its size and time of change (and the encoding sent).
+    const { info, encoding } = found;
+    const tag = 'W/"' + info.size.toString(16) + '-' + Math.floor(info.mtimeMs).toString(16) +
+                (encoding ? '-' + encoding : '') + '"';
+    const headers = { 'Content-Type': types[path.extname(file)] || 'application/octet-stream',
+                      'Cache-Control': 'no-cache', ETag: tag, 'Last-Modified': info.mtime.toUTCString(),
+                      Vary: 'Accept-Encoding' };
+    if (encoding) headers['Content-Encoding'] = encoding;
+    if (request.headers['if-none-match'] === tag) {
+      response.writeHead(304, headers).end();
+      return;
+    }
+    fs.readFile(found.file, (error, bytes) => {
+      if (error) {
+        notFound(response);
+        return;
+      }
+      response.writeHead(200, headers);
+      response.end(bytes);
+    });
+  });
 });
 server.on('error', (error) => {
   console.error('wyrmbit: cannot serve on ' + host + ':' + port + ': ' + error.message);

@@ -14,7 +14,6 @@
   const hintsBox = document.getElementById('hints');
   const picker = document.getElementById('picker');
   const typing = document.getElementById('typing');
-  const notice = document.getElementById('notice');
 
   // About a third of a finger's width: a tap that wobbles stays a tap.
   const SWIPE_PX = 20;
@@ -31,7 +30,6 @@
   let padUsed = false;
   let shownKeys = '';
   let keys = null;  // the screen's keys as the program last gave them
-  let paused = false;
 
   const running = () => !!(window.Module && Module.page && Module.page.running());
 
@@ -48,23 +46,12 @@
   // One typed character, as the key-script text that types it in code page 437.
   const textToken = (character) => '"' + character.replace(/[\\"]/g, '\\$&') + '"';
 
-  function pause() {
-    paused = true;
-    Module._web_focus(0);
-    const said = document.createElement('p');
-    said.textContent = 'Paused. Tap the picture, a button or the pad to play on.';
-    notice.replaceChildren(said);
-    notice.hidden = false;
-    Module.page.wake();
-  }
+  const pause = () => Module.page.pause(true);
 
-  // Any press ends a pause and is not given to the game, as the window's pause does.
+  // Any press ends a pause and is not given to the game, as a key does.
   function resumed() {
-    if (!paused) return false;
-    paused = false;
-    Module._web_focus(1);
-    notice.hidden = true;
-    Module.page.wake();
+    if (!Module.page.paused()) return false;
+    Module.page.pause(false);
     return true;
   }
 
