@@ -196,9 +196,9 @@
   window.addEventListener('gamepaddisconnected', (event) => held.delete(event.gamepad.index));
 
   function frame() {
+    requestAnimationFrame(frame);
     pollPads();
     showKeys();
-    requestAnimationFrame(frame);
   }
   requestAnimationFrame(frame);
 })();

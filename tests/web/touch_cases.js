@@ -167,9 +167,14 @@ module.exports = function (test, support, options) {
       return [pad, null, null, null];
     };
     // Each change is held for two of the page's polls, so that it sees it.
-    const polled = (count) => new Promise((resolve) => {
+    const polled = (count) => new Promise((resolve, reject) => {
       const from = polls;
-      const look = () => (polls >= from + count ? resolve() : setTimeout(look, 2));
+      const giveUp = performance.now() + 5000;
+      const look = () => {
+        if (polls >= from + count) resolve();
+        else if (performance.now() > giveUp) reject(new Error('the page stopped polling the pad'));
+        else setTimeout(look, 2);
+      };
       look();
     });
     const arrows = { ArrowUp: 12, ArrowDown: 13, ArrowLeft: 14, ArrowRight: 15 };
@@ -243,7 +248,10 @@ module.exports = function (test, support, options) {
     await untilScreen(page, 'menu');
     await press(UP);
     assert.strictEqual(await lit(), 'Quit');
-    await page.page.evaluate((b) => window.standInPad.press(b), A);
+    // The quit ends the program, and with it the page's polling: the release goes unseen.
+    await page.page.evaluate((b) => {
+      window.standInPad.press(b).catch(() => {});
+    }, A);
     await assertReplaysNatively(page, 'pad');
     await context.close();
   });
