@@ -115,6 +115,7 @@
     const dy = event.clientY - gesture.y;
     if (Math.max(Math.abs(dx), Math.abs(dy)) < SWIPE_PX) return;
     gesture.swiped = true;
+    showKeys();  // the screen may have changed since the last animation frame
     if (resumed() || !keys || (keys.screen !== 'play' && keys.screen !== 'scenes')) return;
     type(Math.abs(dx) >= Math.abs(dy) ? (dx < 0 ? '<left>' : '<right>') : (dy < 0 ? '<up>' : '<down>'));
   });
@@ -123,7 +124,9 @@
     if (!gesture || gesture.id !== event.pointerId) return;
     const tapped = !gesture.swiped;
     gesture = null;
-    if (!tapped || resumed() || !keys) return;
+    if (!tapped || resumed()) return;
+    showKeys();
+    if (!keys) return;
     // Where any key will do, the one the screen's only hint types.
     if (keys.screen === 'title' || keys.screen === 'halloffame') type(keys.hints[0].key);
   });
