@@ -123,6 +123,26 @@
       say(message, true);
     },
 
+    // For the page's other devices (web/wyrmbit-touch.js): whether the program takes
+    // input, and the wake of the host's wait after they typed.
+    running() {
+      return ready && !ended;
+    },
+
+    wake() {
+      wake();
+    },
+
+    // The pause of a pad's Start or a Pause button, as the Pause key's: the next press plays on.
+    pause(on) {
+      pausedByKey = on;
+      showPause();
+    },
+
+    paused() {
+      return pausedByKey;
+    },
+
     ended(code, words, explained, message) {
       ended = { code, message };
       textCursor = null;
@@ -276,6 +296,8 @@
       return;
     }
     if (ended || elsewhere || event.isComposing) return;
+    // A field that reads its own keys (the name field of a phone) types them itself.
+    if (event.target instanceof Element && event.target.hasAttribute('data-own-keys')) return;
     // F5 and Ctrl+R reload the page, as anywhere: the game has no use for them.
     if (event.key === 'F5' || (event.ctrlKey && event.key.toLowerCase() === 'r')) return;
     if (!ready || !haveFrame) {
@@ -351,8 +373,8 @@
   document.getElementById('download').addEventListener('click', downloadRecording);
   // A control clicked with the mouse gives the keys back to the game at once; one reached
   // from the keyboard keeps them until F6.
-  document.getElementById('bar').addEventListener('click', (event) => {
-    if (event.detail > 0 && event.target.closest('button')) focusGame();
+  document.addEventListener('click', (event) => {
+    if (event.detail > 0 && event.target instanceof Element && event.target.closest('button')) focusGame();
   });
   shown.addEventListener('click', () => {
     window.focus();
@@ -559,9 +581,10 @@
   window.Module = {
     page,
     noExitRuntime: true,
-    // Before the program is compiled, so that IndexedDB is read while the wasm and the data
-    // are still on their way.
-    preInit: [mountPlayerFiles],
+    // Once the program's memory exists (files written before it would fail on its missing
+    // heap: IndexedDB answers first when the site comes from the service worker) and before
+    // main runs.
+    preRun: [mountPlayerFiles],
     onRuntimeInitialized() {
       ready = true;
     },

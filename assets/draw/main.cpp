@@ -47,17 +47,21 @@ bool WriteText(const std::filesystem::path& path, const std::string& text) {
   return bool(out);
 }
 
+bool WriteIcon(const std::filesystem::path& file, int size) {
+  std::error_code error;
+  std::filesystem::create_directories(file.parent_path(), error);
+  const std::string reason = image::WriteRgbaPng(file, assets::DrawIcon(size));
+  if (!reason.empty()) std::fprintf(stderr, "wyrmbit-draw-data: %s\n", reason.c_str());
+  return reason.empty();
+}
+
 int WriteIcons(const std::filesystem::path& dir) {
   for (int size : assets::IconSizes) {
     const std::string name = std::to_string(size) + "x" + std::to_string(size);
-    const std::filesystem::path apps = dir / "hicolor" / name / "apps";
-    std::error_code error;
-    std::filesystem::create_directories(apps, error);
-    if (const std::string reason = image::WriteRgbaPng(apps / "wyrmbit.png", assets::DrawIcon(size));
-        !reason.empty()) {
-      std::fprintf(stderr, "wyrmbit-draw-data: %s\n", reason.c_str());
-      return 1;
-    }
+    if (!WriteIcon(dir / "hicolor" / name / "apps" / "wyrmbit.png", size)) return 1;
+  }
+  for (int size : assets::WebIconSizes) {
+    if (!WriteIcon(dir / "web" / ("icon-" + std::to_string(size) + ".png"), size)) return 1;
   }
   return 0;
 }

@@ -20,6 +20,7 @@
 #include "pc/memory.h"
 #include "pc/process.h"
 #include "pc/reset.h"
+#include "pc/screen.h"
 #include "pc/vga.h"
 #include "support/fresh_machine.h"
 #include "support/scratch_dir.h"
@@ -615,6 +616,101 @@ TEST_F(WindowTest, F12WritesThePictureAsShownAsADatedPngAndSaysWhere) {
     EXPECT_EQ(colour, PatternColour(sx, sy)) << sx << "," << sy;
   }
   EXPECT_NE(std::string(SDL_GetWindowTitle(window->Window())).find("screenshot saved to "), std::string::npos);
+}
+
+// ---- pads ----
+
+// SDL's virtual joystick as a game controller, plugged in while the window is open.
+class PadTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    // The offscreen window never has the focus, without which SDL keeps a pad's events back.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    WindowTest::SetUp();
+  }
+  void Plug() {
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.name = "stand-in pad";
+    const int device = SDL_JoystickAttachVirtualEx(&desc);
+    ASSERT_GE(device, 0) << SDL_GetError();
+    joystick = SDL_JoystickOpen(device);
+    ASSERT_NE(joystick, nullptr) << SDL_GetError();
+    window->PollInput();
+  }
+  void TearDown() override {
+    if (joystick) SDL_JoystickClose(joystick);
+    WindowTest::TearDown();
+  }
+  void Press(SDL_GameControllerButton button) {
+    SDL_JoystickSetVirtualButton(joystick, button, 1);
+    window->PollInput();
+    SDL_JoystickSetVirtualButton(joystick, button, 0);
+    window->PollInput();
+  }
+  void Stick(int16_t x, int16_t y) {
+    SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTX, x);
+    SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTY, y);
+    window->PollInput();
+  }
+  SDL_Joystick* joystick = nullptr;
+};
+
+TEST_F(PadTest, APadTypesEachScreensKeys) {
+  Open();
+  Plug();
+  using Keys = std::vector<std::pair<int, int>>;
+  pc::screen::Show(pc::screen::Screen::Menu);
+  Press(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+  Press(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+  EXPECT_EQ(TakeKeys(), Keys{}) << "the highlight moves, nothing is typed";
+  Press(SDL_CONTROLLER_BUTTON_A);
+  EXPECT_EQ(TakeKeys(), (Keys{{'3', 4}}));
+
+  pc::screen::Show(pc::screen::Screen::Play);
+  Press(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+  Stick(0, 32767);
+  Stick(3000, 30000);  // still down: no second key
+  Stick(0, 0);
+  EXPECT_EQ(TakeKeys(), (Keys{{0, 75}, {0, 80}}));
+  Press(SDL_CONTROLLER_BUTTON_START);
+  EXPECT_STREQ(SDL_GetWindowTitle(window->Window()), "wyrmbit \u2014 Paused \u2014 press a key");
+  Press(SDL_CONTROLLER_BUTTON_A);  // plays on, and is not the game's
+  EXPECT_STREQ(SDL_GetWindowTitle(window->Window()), "wyrmbit");
+  EXPECT_EQ(TakeKeys(), Keys{});
+
+  pc::screen::Show(pc::screen::Screen::Name);
+  Press(SDL_CONTROLLER_BUTTON_DPAD_UP);
+  Press(SDL_CONTROLLER_BUTTON_A);
+  Press(SDL_CONTROLLER_BUTTON_B);
+  Press(SDL_CONTROLLER_BUTTON_START);
+  EXPECT_EQ(TakeKeys(), (Keys{{'B', 48}, {8, 14}, {13, 28}}));
+}
+
+TEST_F(PadTest, TheHintsShowOverThePictureOnceAPadIsUsedAndNeverInTheGamesFrame) {
+  Open();
+  ShowPattern();
+  pc::screen::Show(pc::screen::Screen::Menu);
+  Plug();
+  const Frame before = Shown();
+  const std::vector<uint8_t> video(&pc::memory[pc::Linear(pc::VgaSegment, 0)],
+                                   &pc::memory[pc::Linear(pc::VgaSegment, 0)] + 64000);
+  Press(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+  const Frame after = Shown();
+  const render::Rect picture = window->Layout().picture;
+  int changed_top = 0, changed_bottom = 0;
+  for (int y = picture.y; y < picture.y + picture.h; ++y) {
+    for (int x = picture.x; x < picture.x + picture.w; ++x) {
+      if (before.At(x, y) != after.At(x, y)) ++(y < picture.y + picture.h / 2 ? changed_top : changed_bottom);
+    }
+  }
+  EXPECT_EQ(changed_top, 0);
+  EXPECT_GT(changed_bottom, 1000) << "the menu's keys at the bottom of the picture";
+  EXPECT_TRUE(std::equal(video.begin(), video.end(), &pc::memory[pc::Linear(pc::VgaSegment, 0)]))
+      << "the game's frame buffer is the game's alone";
 }
 
 }  // namespace

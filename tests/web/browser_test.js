@@ -19,15 +19,8 @@ const SEED = 43200000;
 
 // ---- native runs ----
 
-function nativeRun(args, name) {
-  return support.nativeRun(options, args, name);
-}
-
-function nativeReplay(recording, name) {
-  const file = path.join(options.work, name + '.txt');
-  fs.writeFileSync(file, recording);
-  return nativeRun(['--replay', file], name);
-}
+const nativeRun = (args, name) => support.nativeRun(options, args, name);
+const nativeReplay = (recording, name) => support.nativeReplay(options, recording, name);
 
 // ---- the comparisons ----
 
@@ -233,6 +226,8 @@ require('./access_cases')(test, support, options);
 require('./words_cases')(test, support, options);
 require('./comforts_cases')(test, support, options);
 require('./onetab_cases')(test, support, options);
+require('./touch_cases')(test, support, options);
+require('./install_cases')(test, support, options);
 
 // ---- running them ----
 

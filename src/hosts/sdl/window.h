@@ -21,6 +21,7 @@
 #include "hosts/sdl/window_draw.h"
 #include "hosts/sdl/window_host.h"
 #include "hosts/sdl/window_input.h"
+#include "hosts/sdl/window_pad.h"
 #include "hosts/sdl/window_time.h"
 
 namespace host::sdl {
@@ -67,6 +68,7 @@ class WindowHost final : public Host {
   void WaitForEvent(std::optional<Clock::time_point> wake);
   void HandleEvent(const SDL_Event& event);
   void HandleWindowKey(WindowKey key);
+  void HandlePad(const SDL_Event& event);
   // The earliest of wake, the cursor's next blink and the title's next change.
   std::optional<Clock::time_point> NextWake(std::optional<Clock::time_point> wake, Clock::time_point now) const;
   void ShowPause();
@@ -78,6 +80,7 @@ class WindowHost final : public Host {
 
   WindowOptions options_;
   VideoSubsystem video_;
+  Pads pads_;
   SdlPtr<SDL_Window> window_;
   SdlPtr<SDL_Renderer> renderer_;
   InputState input_;

@@ -10,6 +10,7 @@
 #include "pc/clock.h"
 #include "pc/keyboard.h"
 #include "pc/process.h"
+#include "pc/screen.h"
 #include "pc/vga.h"
 
 namespace host::sdl {
@@ -132,6 +133,8 @@ void WindowHost::Present() {
   WatchGame(comforts_);
   // Drawn in the wait that follows, where it is known how much time the frame has left.
   draw_.dirty = true;
+  // The pad's hints follow the screen the game has gone on to.
+  if (pads_.State().used) ShowPause();
 }
 
 void WindowHost::PollInput() {
@@ -300,7 +303,9 @@ void WindowHost::ShowPause() {
                            : time_.paused_by_focus ? PauseShown::ByFocus
                                                    : PauseShown::None;
   UpdateTitle(window_.get(), title_, pause, Clock::now());
-  SetNotices(draw_, Notices(title_, pause, input_.replaying));
+  std::vector<Notice> notices = Notices(title_, pause, input_.replaying);
+  if (std::optional<Notice> keys = PadNotice(pads_.State(), pc::screen::Current())) notices.push_back(std::move(*keys));
+  SetNotices(draw_, std::move(notices));
   // A notice that comes or goes is shown at once: no frame need follow it.
   if (draw_.notices_changed) Draw(draw_, CursorShown(Clock::now()));
 }
@@ -352,6 +357,12 @@ void WindowHost::HandleEvent(const SDL_Event& event) {
           break;
       }
       break;
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERAXISMOTION:
+      HandlePad(event);
+      break;
     case SDL_RENDER_TARGETS_RESET:
       draw_.recompose = true;
       break;
@@ -382,6 +393,24 @@ void WindowHost::HandleWindowKey(WindowKey key) {
       ShowPause();
       return;
   }
+}
+
+// A pad's press as the keys host/input makes of it; any press ends a pause, as a key does,
+// and is not the game's.
+void WindowHost::HandlePad(const SDL_Event& event) {
+  const std::optional<host::input::PadButton> button = pads_.Take(event);
+  if (!button) return;
+  if (input_.paused) {
+    input_.paused = false;
+    return HandleWindowKey(WindowKey::Resume);
+  }
+  const host::input::PadAnswer answer = host::input::PressPad(pads_.State(), pc::screen::Current(), *button);
+  if (answer.key) DeliverKey(input_, *answer.key);
+  if (answer.pause) {
+    input_.paused = true;
+    return HandleWindowKey(WindowKey::Pause);
+  }
+  ShowPause();
 }
 
 }  // namespace host::sdl

@@ -50,6 +50,8 @@ class WebHost final : public Host {
   // From the page's event handlers, while the game is suspended in a wait.
   KeyTranslation KeyDown(std::string_view key, std::string_view code, Modifiers modifiers);
   void Break();
+  // A key from the page's other devices (hint buttons, swipes, a pad): taken as a keydown's.
+  void Deliver(pc::keyboard::Key key);
   // The game stands still while the page has lost the focus.
   void FocusChanged(bool focused);
 
@@ -73,7 +75,6 @@ class WebHost final : public Host {
   uint64_t SleepCount() const { return sleep_count_; }
 
  private:
-  void Deliver(pc::keyboard::Key key);
   void FlushArrived();
   void SleepTo(uint64_t clock_ms);
   void YieldIfLong();
