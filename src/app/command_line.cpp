@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "pc/clock.h"
+#include "pc/os_files.h"
 
 namespace app {
 namespace {
@@ -68,7 +69,7 @@ struct KnownOption {
 
 const KnownOption KnownOptions[] = {
     {"--data", Takes::Value,
-     [](Options& o, std::string_view dir) { o.data = fs::path(NonEmpty(dir, "--data needs a directory")); }},
+     [](Options& o, std::string_view dir) { o.data = pc::os_files::PathOf(NonEmpty(dir, "--data needs a directory")); }},
     {"--headless", Takes::Nothing, [](Options& o, std::string_view) { o.headless = true; }},
     {"--keys", Takes::Value, [](Options& o, std::string_view script) { o.keys = std::string(script); }},
     {"--keys-file", Takes::Value,
@@ -80,16 +81,16 @@ const KnownOption KnownOptions[] = {
     {"--max-ms", Takes::Value,
      [](Options& o, std::string_view n) { o.max_ms = ParseNumber<uint64_t>("--max-ms", n, 0, UINT64_MAX / 2); }},
     {"--dump", Takes::Value,
-     [](Options& o, std::string_view dir) { o.dump = fs::path(NonEmpty(dir, "--dump needs a directory")); }},
+     [](Options& o, std::string_view dir) { o.dump = pc::os_files::PathOf(NonEmpty(dir, "--dump needs a directory")); }},
     {"--fullscreen", Takes::Nothing, [](Options& o, std::string_view) { o.fullscreen = true; }},
     {"--scale", Takes::Value, [](Options& o, std::string_view n) { o.scale = ParseNumber<int>("--scale", n, 1, 16); }},
     {"--no-aspect", Takes::Nothing, [](Options& o, std::string_view) { o.no_aspect = true; }},
     {"--no-pause-on-focus-loss", Takes::Nothing, [](Options& o, std::string_view) { o.no_pause_on_focus_loss = true; }},
     {"--no-end-screen", Takes::Nothing, [](Options& o, std::string_view) { o.no_end_screen = true; }},
     {"--record", Takes::Value,
-     [](Options& o, std::string_view file) { o.record = fs::path(NonEmpty(file, "--record needs a file name")); }},
+     [](Options& o, std::string_view file) { o.record = pc::os_files::PathOf(NonEmpty(file, "--record needs a file name")); }},
     {"--replay", Takes::Value,
-     [](Options& o, std::string_view file) { o.replay = fs::path(NonEmpty(file, "--replay needs a file name")); }},
+     [](Options& o, std::string_view file) { o.replay = pc::os_files::PathOf(NonEmpty(file, "--replay needs a file name")); }},
     {"--speed", Takes::Value, [](Options& o, std::string_view factor) { o.speed_permille = ParseSpeed(factor); }},
     {"--timedemo", Takes::Nothing, [](Options& o, std::string_view) { o.timedemo = true; }},
 };

@@ -1,9 +1,6 @@
 // The program around the game: the command line, the data directory, the host, and the
 // end of the process with its exit code and, when asked, a dump of the machine's state.
-#include <unistd.h>
-
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <ctime>
 #include <exception>
@@ -16,12 +13,14 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "app/command_line.h"
 #include "app/data_dir.h"
 #include "app/dump.h"
 #include "app/end_screen.h"
 #include "app/exit_codes.h"
+#include "app/os_program.h"
 #include "app/play_program.h"
 #include "app/recording.h"
 #include "app/window_icon.h"
@@ -30,6 +29,7 @@
 #include "host/host.h"
 #include "pc/clock.h"
 #include "pc/dos.h"
+#include "pc/os_files.h"
 #include "pc/reset.h"
 #ifdef WYRMBIT_WINDOW
 #include "hosts/sdl/window_host.h"
@@ -67,7 +67,7 @@ std::optional<std::string> ReadScriptFile(const std::string& name) {
     if (std::cin.bad()) return std::nullopt;
     return text.str();
   }
-  std::ifstream in(name, std::ios::binary);
+  std::ifstream in(pc::os_files::PathOf(name), std::ios::binary);
   if (!in) return std::nullopt;
   std::ostringstream text;
   text << in.rdbuf();
@@ -79,19 +79,9 @@ uint32_t LocalTimeOfDayMs() {
   const auto now = std::chrono::system_clock::now();
   const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
   std::tm local{};
-  localtime_r(&seconds, &local);
+  pc::os_files::LocalTime(seconds, local);
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
   return uint32_t(((local.tm_hour * 60 + local.tm_min) * 60 + local.tm_sec) * 1000 + int(ms)) % pc::clock::MsPerDay;
-}
-
-extern "C" void OnStopSignal(int) { host::RequestStop(); }
-
-void InstallStopHandlers() {
-  struct sigaction action {};
-  action.sa_handler = OnStopSignal;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
 }
 
 // With --dump, the dump of how the game ended; a dump that fails fails the run.
@@ -203,8 +193,8 @@ Refusal MakeReplayCopy(Session& session) {
 Refusal EnterDataDirectory(const Session& session) {
   pc::ResetMachine();
   pc::dos::SetCurrentDirectory(session.play_data);
-  if (::chdir(session.play_data.c_str()) != 0) {
-    Report(session.play_data.string() + ": cannot enter the data directory");
+  if (std::error_code error; fs::current_path(session.play_data, error), error) {
+    Report(pc::os_files::Utf8Of(session.play_data) + ": cannot enter the data directory");
     return ExitNoDataDirectory;
   }
   return std::nullopt;
@@ -328,7 +318,7 @@ int Run(const Options& options) {
   if (const Refusal refused = StartRecorder(session)) return *refused;
   if (const Refusal refused = OpenHost(session)) return *refused;
   host::Install(session.host.get());
-  InstallStopHandlers();
+  os_program::InstallStopHandlers(host::RequestStop);
   if (session.recorder) session.recorder->Watch();
   return EndSession(session, PlayGame());
 }
@@ -337,9 +327,14 @@ int Run(const Options& options) {
 }  // namespace app
 
 int main(int argc, char** argv) {
+  app::os_program::UseParentConsole();
+  std::vector<std::string> words = app::os_program::Utf8Arguments(argc, argv);
+  std::vector<char*> word_pointers;
+  for (std::string& word : words) word_pointers.push_back(word.data());
+  word_pointers.push_back(nullptr);
   app::Parsed parsed;
   try {
-    parsed = app::ParseCommandLine(argc, argv);
+    parsed = app::ParseCommandLine(int(words.size()), word_pointers.data());
   } catch (const app::UsageError& error) {
     return app::FailUsage(error.reason);
   }

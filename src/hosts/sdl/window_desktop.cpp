@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "hosts/sdl/sdl_handles.h"
+#include "pc/os_files.h"
 
 
 namespace host::sdl {
@@ -67,7 +68,7 @@ std::string TakeScreenshot(const std::filesystem::path& directory, const image::
 
   const std::time_t now = std::time(nullptr);
   std::tm local{};
-  localtime_r(&now, &local);
+  pc::os_files::LocalTime(now, local);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
   const std::string stem = std::string("wyrmbit-") + stamp;
@@ -79,8 +80,9 @@ std::string TakeScreenshot(const std::filesystem::path& directory, const image::
     std::fprintf(stderr, "wyrmbit: no screenshot: %s\n", failure.c_str());
     return "no screenshot: " + failure;
   }
-  std::fprintf(stderr, "wyrmbit: screenshot %s\n", path.string().c_str());
-  return "screenshot saved to " + path.string();
+  const std::string name = pc::os_files::Utf8Of(path);
+  std::fprintf(stderr, "wyrmbit: screenshot %s\n", name.c_str());
+  return "screenshot saved to " + name;
 }
 
 }  // namespace host::sdl
