@@ -16,7 +16,7 @@ std::vector<std::string> Utf8Arguments(int argc, char** argv);
 void InstallStopHandlers(void (*stop)());
 
 // Called first in main. The Windows program is a window program, which has no terminal
-// of its own: started from one, it writes to that one.
+// of its own: started from one, it writes to that one. Its lines end in LF on every system.
 void UseParentConsole();
 
 }  // namespace app::os_program

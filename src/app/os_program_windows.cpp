@@ -1,6 +1,9 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <fcntl.h>
+#include <io.h>
+
 #include <cstdio>
 
 #include "app/os_program.h"
@@ -48,12 +51,15 @@ void InstallStopHandlers(void (*stop)()) {
 }
 
 void UseParentConsole() {
+  // Lines end in LF alone, as on Linux: scripts and tests read the same bytes from both.
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
   const bool out = Redirected(STD_OUTPUT_HANDLE);
   const bool err = Redirected(STD_ERROR_HANDLE);
   if ((out && err) || !AttachConsole(ATTACH_PARENT_PROCESS)) return;
   // What was redirected stays so; the rest goes to the console of the command prompt.
-  if (!out) std::freopen("CONOUT$", "w", stdout);
-  if (!err) std::freopen("CONOUT$", "w", stderr);
+  if (!out) std::freopen("CONOUT$", "wb", stdout);
+  if (!err) std::freopen("CONOUT$", "wb", stderr);
   SetConsoleOutputCP(CP_UTF8);
 }
 

@@ -476,6 +476,8 @@ ReplayDirectory::ReplayDirectory(const fs::path& data, const Header& header, std
 ReplayDirectory::~ReplayDirectory() {
   if (path_.empty()) return;
   std::error_code ignored;
+  // Windows keeps the current directory from being removed: the game played in it.
+  if (fs::equivalent(fs::current_path(ignored), path_, ignored)) fs::current_path(path_.parent_path(), ignored);
   fs::remove_all(path_, ignored);
 }
 

@@ -176,7 +176,7 @@ bool LookUp(const fs::path& directory, const std::string& part, std::optional<fs
   const fs::path exact = directory / os::PathOf(part);
   const fs::file_type type = fs::symlink_status(exact, ec).type();
   if (type != fs::file_type::not_found && !ec) {
-    found = exact;
+    found = os::StoredName(exact);
     return true;
   }
   if (ec && ec.value() != ENOENT) return Fail(CodeOfErrno(ec.value(), PathNotFound));

@@ -101,6 +101,10 @@ class DirectoryLock {
   std::intptr_t native_ = -1;
 };
 
+// The name as the directory holds it: on a file system that ignores case (Windows'), the
+// entry found for "scores.dat" may be spelled "SCORES.DAT". path must exist.
+std::filesystem::path StoredName(const std::filesystem::path& path);
+
 // The directory of the running program; empty when it cannot be found.
 std::filesystem::path ExecutableDirectory();
 // The player's own data directory, where a start without --data plays; or a one-line

@@ -191,6 +191,8 @@ int DirectoryLock::Take(const fs::path& directory) {
   return 0;
 }
 
+fs::path StoredName(const fs::path& path) { return path; }
+
 fs::path ExecutableDirectory() {
   std::error_code error;
   fs::path exe = fs::read_symlink("/proc/self/exe", error);

@@ -247,6 +247,14 @@ int DirectoryLock::Take(const fs::path& directory) {
   return 0;
 }
 
+fs::path StoredName(const fs::path& path) {
+  WIN32_FIND_DATAW entry{};
+  HANDLE search = FindFirstFileExW(path.c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0);
+  if (search == INVALID_HANDLE_VALUE) return path;
+  FindClose(search);
+  return path.parent_path() / entry.cFileName;
+}
+
 fs::path ExecutableDirectory() {
   std::vector<wchar_t> name(MAX_PATH);
   for (;;) {
@@ -259,11 +267,16 @@ fs::path ExecutableDirectory() {
 
 // %APPDATA%\wyrmbit (where SDL's pref path puts it); or, when portable.txt stands beside
 // the program, the folder wyrmbit-data beside it, so that the whole game lives on a stick.
+// An absolute APPDATA counts first, as it does for the system's own programs.
 std::string PlayerDirectory(fs::path& directory) {
   const fs::path beside = ExecutableDirectory();
   std::error_code error;
   if (!beside.empty() && fs::is_regular_file(beside / "portable.txt", error)) {
     directory = beside / "wyrmbit-data";
+    return {};
+  }
+  if (const wchar_t* appdata = _wgetenv(L"APPDATA"); appdata != nullptr && fs::path(appdata).is_absolute()) {
+    directory = fs::path(appdata) / "wyrmbit";
     return {};
   }
   PWSTR roaming = nullptr;

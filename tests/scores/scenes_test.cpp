@@ -86,8 +86,10 @@ TEST_F(SceneMenu, TheCursorMovesInStepsOfTenAndStopsAtBothEnds) {
   for (int i = 0; i < 20; ++i) Type("P");
   Type("\r");
   scores::RunSceneMenu();
-  EXPECT_EQ(CursorRows().back(), 175);
-  EXPECT_EQ(CursorRows()[17], 175);
+  const std::vector<int> rows = CursorRows();
+  ASSERT_GE(rows.size(), 18u);
+  EXPECT_EQ(rows.back(), 175);
+  EXPECT_EQ(rows[17], 175);
   // Scene 18 is not in the file: its empty texts are taken as they are.
   EXPECT_TRUE(CurrentScene.displayName.Empty());
   EXPECT_TRUE(CurrentScene.pictureFile.Empty());
