@@ -244,6 +244,12 @@ int DirectoryLock::Take(const fs::path& directory) {
     return error == ERROR_SHARING_VIOLATION ? EWOULDBLOCK : ErrnoOf(error);
   }
   native_ = reinterpret_cast<std::intptr_t>(handle);
+  // Backup semantics opens a file too; only a directory is one to play in.
+  BY_HANDLE_FILE_INFORMATION st{};
+  if (!GetFileInformationByHandle(handle, &st) || (st.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    Release();
+    return ENOTDIR;
+  }
   return 0;
 }
 

@@ -4,8 +4,10 @@
 // waits.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/mount.h>
 #include <sys/stat.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -82,6 +84,7 @@ TEST_F(DataDirectory, AFillThatCannotListADirectoryStopsAndCopiesNothing) {
 }
 
 // A real full disk needs a file system of its own: a small tmpfs, where the test may mount.
+#ifndef _WIN32  // tmpfs is Linux's
 TEST_F(DataDirectory, OnAFullDiskTheFillAndTheReplayCopySayWhichFileAndThatTheDiskIsFull) {
   const fs::path small = root.path() / "small";
   fs::create_directories(small);
@@ -105,6 +108,7 @@ TEST_F(DataDirectory, OnAFullDiskTheFillAndTheReplayCopySayWhichFileAndThatTheDi
   EXPECT_EQ(Names(small), std::vector<std::string>{});
   ::umount2(small.c_str(), MNT_DETACH);
 }
+#endif
 
 TEST_F(DataDirectory, LeftoversOfAKilledRunGoAndEverythingElseStays) {
   for (const char* name : {"SCORES.NEW", "QT.$$$", "SCORES.$$$", "CITY.PCX.wyrmbit-copy-4242", "SCORES.DAT",
@@ -158,8 +162,10 @@ TEST(UnloadedPicture, AFileErrorIsFollowedByTheFileAndWhy) {
     const char* reason;
   };
   const Case cases[] = {
+#ifndef _WIN32
       {"a FIFO", [](const ScratchDir& data) { ::mkfifo((data.path() / "CITY.PCX").c_str(), 0644); },
        "access denied (a read-only file or directory, or not a regular file) (DOS error 5)"},
+#endif
       {"missing", [](const ScratchDir&) {}, "file not found (DOS error 2)"},
       {"of an old version",
        [](const ScratchDir& data) { data.Write("CITY.PCX", std::string("\x0A\x01") + std::string(300, '\0')); },
