@@ -39,16 +39,6 @@ int FlushOpened(const fs::path& path, int flags) {
 
 }  // namespace
 
-File::File(File&& other) noexcept : native_(std::exchange(other.native_, -1)) {}
-
-File& File::operator=(File&& other) noexcept {
-  if (this != &other) {
-    Close();
-    native_ = std::exchange(other.native_, -1);
-  }
-  return *this;
-}
-
 int File::Close() {
   if (native_ == -1) return 0;
   const int result = ::close(int(std::exchange(native_, -1))) == 0 ? 0 : Errno();
@@ -161,16 +151,6 @@ int MakeUniqueDirectory(const fs::path& parent, std::string_view prefix, fs::pat
 bool LocalTime(std::time_t seconds, std::tm& local) { return ::localtime_r(&seconds, &local) != nullptr; }
 
 unsigned ProcessId() { return unsigned(::getpid()); }
-
-DirectoryLock::DirectoryLock(DirectoryLock&& other) noexcept : native_(std::exchange(other.native_, -1)) {}
-
-DirectoryLock& DirectoryLock::operator=(DirectoryLock&& other) noexcept {
-  if (this != &other) {
-    Release();
-    native_ = std::exchange(other.native_, -1);
-  }
-  return *this;
-}
 
 void DirectoryLock::Release() {
   if (native_ != -1) ::close(int(native_));

@@ -42,6 +42,14 @@ int ErrnoOf(DWORD error) {
 
 int LastErrno() { return ErrnoOf(GetLastError()); }
 
+// A read or write at a position of its own, as pread and pwrite do.
+OVERLAPPED At(std::uint64_t position) {
+  OVERLAPPED at{};
+  at.Offset = DWORD(position & 0xFFFFFFFFu);
+  at.OffsetHigh = DWORD(position >> 32);
+  return at;
+}
+
 std::int64_t UnixSeconds(FILETIME time) {
   const std::uint64_t ticks = (std::uint64_t(time.dwHighDateTime) << 32) | time.dwLowDateTime;
   return std::int64_t(ticks / 10000000ULL) - 11644473600LL;
@@ -67,16 +75,6 @@ void Fill(const BY_HANDLE_FILE_INFORMATION& st, Info& info) {
 constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 }  // namespace
-
-File::File(File&& other) noexcept : native_(std::exchange(other.native_, -1)) {}
-
-File& File::operator=(File&& other) noexcept {
-  if (this != &other) {
-    Close();
-    native_ = std::exchange(other.native_, -1);
-  }
-  return *this;
-}
 
 int File::Close() {
   if (native_ == -1) return 0;
@@ -115,10 +113,7 @@ int Stat(const File& file, Info& info) {
 int ReadAt(const File& file, std::span<std::uint8_t> buffer, std::uint64_t offset, std::size_t& done) {
   done = 0;
   while (done < buffer.size()) {
-    OVERLAPPED at{};
-    const std::uint64_t position = offset + done;
-    at.Offset = DWORD(position & 0xFFFFFFFFu);
-    at.OffsetHigh = DWORD(position >> 32);
+    OVERLAPPED at = At(offset + done);
     DWORD got = 0;
     if (!ReadFile(Native(file), buffer.data() + done, DWORD(buffer.size() - done), &got, &at)) {
       if (GetLastError() == ERROR_HANDLE_EOF) break;
@@ -133,10 +128,7 @@ int ReadAt(const File& file, std::span<std::uint8_t> buffer, std::uint64_t offse
 int WriteAt(const File& file, std::span<const std::uint8_t> buffer, std::uint64_t offset, std::size_t& done) {
   done = 0;
   while (done < buffer.size()) {
-    OVERLAPPED at{};
-    const std::uint64_t position = offset + done;
-    at.Offset = DWORD(position & 0xFFFFFFFFu);
-    at.OffsetHigh = DWORD(position >> 32);
+    OVERLAPPED at = At(offset + done);
     DWORD put = 0;
     if (!WriteFile(Native(file), buffer.data() + done, DWORD(buffer.size() - done), &put, &at)) return LastErrno();
     if (put == 0) return ENOSPC;
@@ -214,16 +206,6 @@ int MakeUniqueDirectory(const fs::path& parent, std::string_view prefix, fs::pat
 bool LocalTime(std::time_t seconds, std::tm& local) { return localtime_s(&local, &seconds) == 0; }
 
 unsigned ProcessId() { return unsigned(GetCurrentProcessId()); }
-
-DirectoryLock::DirectoryLock(DirectoryLock&& other) noexcept : native_(std::exchange(other.native_, -1)) {}
-
-DirectoryLock& DirectoryLock::operator=(DirectoryLock&& other) noexcept {
-  if (this != &other) {
-    Release();
-    native_ = std::exchange(other.native_, -1);
-  }
-  return *this;
-}
 
 void DirectoryLock::Release() {
   if (native_ != -1) CloseHandle(Native(native_));
