@@ -56,7 +56,7 @@ void ReportEnding(std::string_view message) {
 
 int FailUsage(std::string_view reason) {
   std::fflush(stdout);
-  std::cerr << "wyrmbit: " << reason << '\n' << Usage << std::flush;
+  std::cerr << "wyrmbit: " << reason << '\n' << Usage() << std::flush;
   return ExitUsage;
 }
 
@@ -165,6 +165,12 @@ Refusal PrepareData(const Options& options, Session& session) {
   const app::DataDirectory data = app::PrepareDataDirectory(options.data);
   if (!data.error.empty()) {
     Report(data.error);
+#ifdef WYRMBIT_WINDOW
+    // Started from a desktop's menu, a second game would end unseen: no terminal shows the line.
+    if (data.failure_code == app::ExitDataInUse && !options.headless && !os_program::HasTerminal()) {
+      host::sdl::ShowMessageBox("wyrmbit cannot start", "wyrmbit: " + data.error);
+    }
+#endif
     return data.failure_code;
   }
   // The game runs inside the data directory; paths given relative to where we started

@@ -19,4 +19,7 @@ void InstallStopHandlers(void (*stop)());
 // of its own: started from one, it writes to that one. Its lines end in LF on every system.
 void UseParentConsole();
 
+// Whether a terminal shows what the program writes (after UseParentConsole).
+bool HasTerminal();
+
 }  // namespace app::os_program

@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <csignal>
 
 #include "app/os_program.h"
@@ -25,5 +27,7 @@ void InstallStopHandlers(void (*stop)()) {
 }
 
 void UseParentConsole() {}
+
+bool HasTerminal() { return ::isatty(STDIN_FILENO) || ::isatty(STDERR_FILENO); }
 
 }  // namespace app::os_program

@@ -63,4 +63,6 @@ void UseParentConsole() {
   SetConsoleOutputCP(CP_UTF8);
 }
 
+bool HasTerminal() { return GetConsoleWindow() != nullptr; }
+
 }  // namespace app::os_program

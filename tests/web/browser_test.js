@@ -45,12 +45,14 @@ function assertSameScreen(shot, native, what) {
   assertSameMachine(shot, native.dump, what, null);
 }
 
-function assertSameMachine(shot, dump, what, exit) {
+// canvasAsNative false: the page's picture is not the dump's screen.png (after a break).
+function assertSameMachine(shot, dump, what, exit, canvasAsNative = true) {
   const expected = { ...dump.state, exit };
   assert.deepStrictEqual(shot.state, expected, what + ': state');
   assert.ok(Buffer.compare(shot.video, dump.video) === 0, what + ': video memory differs');
   assert.ok(Buffer.compare(shot.dac, dump.dac) === 0, what + ': DAC differs');
   assert.strictEqual(shot.text, dump.text, what + ': text screen');
+  if (!canvasAsNative) return;
   const png = dump.screen;
   assert.strictEqual(shot.canvas.width + 'x' + shot.canvas.height, png.width + 'x' + png.height, what + ': picture size');
   const differing = support.differingPixels(shot.canvas, png);
@@ -159,6 +161,7 @@ for (const [name, keys, code] of [
   test('the end by ' + name, async (browser) => {
     const page = await support.open(browser, SEED);
     for (const key of keys.slice(0, -1)) await page.keyAtWait(key);
+    const before = (await page.snapshot()).canvas;
     await page.key(keys[keys.length - 1]);
     const end = await page.untilEnded();
     assert.strictEqual(end.code, code, 'the page\'s end');
@@ -167,7 +170,11 @@ for (const [name, keys, code] of [
     assert.ok(await page.endShown(), 'the page shows the end and offers to play again');
     const native = nativeReplay(await page.recording(), 'end');
     assert.strictEqual(native.exit, code, 'the native replay\'s exit code: ' + native.stderr);
-    assertSameMachine(shot, native.dump, name, code);
+    // A break's "^C" is in the memory as black cells at the cursor, but the page keeps the
+    // picture the player saw.
+    const broken = code === 255;
+    if (broken) assert.ok(Buffer.compare(shot.canvas.rgba, before.rgba) === 0, 'the break left its mark on the picture');
+    assertSameMachine(shot, native.dump, name, code, !broken);
     await page.close();
   });
 }
@@ -225,6 +232,9 @@ test('the single file plays from file://', async (browser) => {
   assertSameScreen(shot, nativeReplay(await wrapped.recording(), 'single'), 'the hall of fame');
   await context.close();
 });
+
+require('./access_cases')(test, support, options);
+require('./words_cases')(test, support, options);
 
 // ---- running them ----
 

@@ -127,9 +127,14 @@ Session Run() {
   if (recorder) recorder->Watch();
 
   const app::GameEnd end = app::PlayProgram();
-  const Session session{end.exit_code, end.message};
+  // "File error!" ends with 0 as the quit does: the line naming the picture tells them apart.
+  const Session session{end.exit_code, end.exit_code == 0 && end.message.empty() ? app::UnloadedPictureReport()
+                                                                                  : end.message};
   if (recorder) recorder->Finish(session.code);
-  host.Draw();
+  // A break (255)'s "^C" goes into mode 13h's picture as black cells at the cursor: the page
+  // keeps the last picture the player saw, as the memory (the dump's) keeps the cells.
+  constexpr int BrokenOff = 255;
+  if (session.code != BrokenOff || pc::vga::Mode() != pc::vga::GraphicsMode) host.Draw();
   host::Install(nullptr);
   return session;
 }
@@ -167,6 +172,11 @@ EMSCRIPTEN_KEEPALIVE const char* wyrmbit_state() {
 
 EMSCRIPTEN_KEEPALIVE const char* wyrmbit_text() {
   answer = app::TextScreen();
+  return answer.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* wyrmbit_picture_words() {
+  answer = app::PictureWordsJson();
   return answer.c_str();
 }
 

@@ -15,8 +15,10 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
+#include "host/render/overlay.h"
 #include "host/render/picture_layout.h"
 #include "hosts/sdl/sdl_handles.h"
 #include "hosts/sdl/window_time.h"
@@ -36,6 +38,15 @@ struct ShownFrame {
   render::PictureLayout layout;
 };
 
+// Words the window shows over the picture (render/overlay.h): lines of code page 437 in one
+// box at a place. They are drawn into the window's frame only, after the picture, so they
+// are never in a screenshot, a dump or the game's frame buffer.
+struct Notice {
+  std::vector<std::string> cp437_lines;
+  render::OverlayPlace place = render::OverlayPlace::Centre;
+  bool operator==(const Notice&) const = default;
+};
+
 struct DrawState {
   SDL_Renderer* renderer = nullptr;  // the window host's
   bool aspect = true;                // the monitor's 4:3, else square pixels
@@ -49,6 +60,9 @@ struct DrawState {
   bool frame_kept = false;
   ShownFrame shown;
   std::vector<uint8_t> text_indices;  // the text screen as colour indices, kept between frames
+
+  std::vector<Notice> notices;  // over the picture now
+  bool notices_changed = false;
 
   bool dirty = false;      // the display state may have changed since the last frame drawn
   bool recompose = false;  // the window changed: the frame must be shown again
@@ -79,6 +93,9 @@ std::optional<Clock::time_point> DrawWake(const DrawState& draw, Clock::time_poi
 render::PictureLayout Layout(const DrawState& draw);
 // The picture as the window shows it, without the black around it (F12).
 image::RgbImage ShownPicture(const DrawState& draw);
+
+// What the window says over the picture from now on; drawn with the next frame.
+void SetNotices(DrawState& draw, std::vector<Notice> notices);
 
 // Called when the renderer lost its textures.
 void ForgetTextures(DrawState& draw);

@@ -34,6 +34,11 @@ std::unique_ptr<Host> OpenWindow(const WindowOptions& options, std::string& erro
   return WindowHost::Open(options, error);
 }
 
+void ShowMessageBox(const std::string& title, const std::string& message) {
+  UseUtf8Titles();
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), nullptr);
+}
+
 std::unique_ptr<WindowHost> WindowHost::Open(const WindowOptions& options, std::string& error) {
   auto window = std::make_unique<WindowHost>(OpenKey{}, options);
   if (!window->Create(error)) return nullptr;
@@ -58,6 +63,7 @@ bool WindowHost::Create(std::string& error) {
   // OpenGL only to find out whether to back that surface with a texture, which costs the
   // start a tenth of a second.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  UseUtf8Titles();
   if (!video_.Start()) {
     error = std::string("no video: ") + SDL_GetError();
     return false;
@@ -284,6 +290,9 @@ void WindowHost::ShowPause() {
                            : time_.paused_by_focus ? PauseShown::ByFocus
                                                    : PauseShown::None;
   UpdateTitle(window_.get(), title_, pause, Clock::now());
+  SetNotices(draw_, Notices(title_, pause, input_.replaying));
+  // A notice that comes or goes is shown at once: no frame need follow it.
+  if (draw_.notices_changed) Draw(draw_, CursorShown(Clock::now()));
 }
 
 void WindowHost::HandleEvent(const SDL_Event& event) {

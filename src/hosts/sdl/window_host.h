@@ -45,6 +45,10 @@ struct WindowOptions {
   uint32_t replay_speed_permille = 1000;  // the replay's speed in thousandths of the recorded one
 };
 
+// Tells the player in a box of the desktop's, for a start from a menu that has no terminal to
+// read standard error on; returns once the box is closed (at once where none can be shown).
+void ShowMessageBox(const std::string& title, const std::string& message);
+
 // Opens the window; nullptr and a reason in error when it cannot be opened.
 std::unique_ptr<Host> OpenWindow(const WindowOptions& options, std::string& error);
 

@@ -53,6 +53,8 @@ class WebHost final : public Host {
   // The game stands still while the page has lost the focus.
   void FocusChanged(bool focused);
 
+  // True while a recording types, not the player.
+  bool Replaying() const { return replay_.has_value(); }
   // True while the game waits for a key and none is on its way.
   bool WaitingForKey() const;
   // Draws what the display shows now, also after the game has ended.
