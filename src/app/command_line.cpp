@@ -8,6 +8,7 @@
 
 #include "host/comforts/comforts.h"
 #include "pc/clock.h"
+#include "pc/os_files.h"
 
 namespace app {
 namespace {
@@ -75,7 +76,7 @@ struct KnownOption {
 
 const KnownOption KnownOptions[] = {
     {"--data", Takes::Value,
-     [](Options& o, std::string_view dir) { o.data = fs::path(NonEmpty(dir, "--data needs a directory")); }, "DIR",
+     [](Options& o, std::string_view dir) { o.data = pc::os_files::PathOf(NonEmpty(dir, "--data needs a directory")); }, "DIR",
      "play in DIR (default: the player's own data directory)",
      "Play in DIR instead of the player's own data directory."},
     {"--headless", Takes::Nothing, [](Options& o, std::string_view) { o.headless = true; }, "",
@@ -99,17 +100,17 @@ const KnownOption KnownOptions[] = {
      "end with code 254 once the virtual clock passes N ms",
      "Headless: end with exit code 254 once the virtual clock passes N milliseconds."},
     {"--dump", Takes::Value,
-     [](Options& o, std::string_view dir) { o.dump = fs::path(NonEmpty(dir, "--dump needs a directory")); }, "DIR",
+     [](Options& o, std::string_view dir) { o.dump = pc::os_files::PathOf(NonEmpty(dir, "--dump needs a directory")); }, "DIR",
      "at the end, write the screen, memory and state into DIR",
      "At the end, write video.bin, dac.bin, text.txt, screen.png, state.json and the SCORES.DAT the run left "
      "into DIR."},
     {"--record", Takes::Value,
-     [](Options& o, std::string_view file) { o.record = fs::path(NonEmpty(file, "--record needs a file name")); },
+     [](Options& o, std::string_view file) { o.record = pc::os_files::PathOf(NonEmpty(file, "--record needs a file name")); },
      "FILE", "write the session into FILE as it goes, to replay it later",
      "Write the session into FILE as it goes: a key script with the moment of every key, which --replay plays "
      "back exactly."},
     {"--replay", Takes::Value,
-     [](Options& o, std::string_view file) { o.replay = fs::path(NonEmpty(file, "--replay needs a file name")); },
+     [](Options& o, std::string_view file) { o.replay = pc::os_files::PathOf(NonEmpty(file, "--replay needs a file name")); },
      "FILE", "play a recording back in a scratch copy of the data",
      "Play the recording FILE back, in a scratch copy of the data directory. In the window the player's keys "
      "are not used while it plays, and the picture says so."},
@@ -326,7 +327,7 @@ std::string Usage() {
   usage += '\n';
   for (const KnownOption& option : KnownOptions) {
     std::string named = "  " + std::string(option.name);
-    if (!option.value.empty()) named += " " + std::string(option.value);
+    if (!option.value.empty()) (named += ' ') += option.value;  // not " " + ...: GCC 12's bug 105329 warns
     named += named.size() + 2 > HelpColumn ? std::string(2, ' ') : std::string(HelpColumn - named.size(), ' ');
     usage += named + std::string(option.help) + '\n';
   }
@@ -356,7 +357,7 @@ std::string ManualOptions() {
   std::string roff = Roff("The window options are " + window_options + ".") + '\n';
   for (const KnownOption& option : KnownOptions) {
     std::string named(option.name);
-    if (!option.value.empty()) named += " " + std::string(option.value);
+    if (!option.value.empty()) (named += ' ') += option.value;  // not " " + ...: GCC 12's bug 105329 warns
     roff += ".TP\n" + Roff(named) + '\n' + Roff(option.manual) + '\n';
   }
   return roff;

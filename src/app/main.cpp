@@ -1,9 +1,6 @@
 // The program around the game: the command line, the data directory, the host, and the
 // end of the process with its exit code and, when asked, a dump of the machine's state.
-#include <unistd.h>
-
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <ctime>
 #include <exception>
@@ -17,18 +14,21 @@
 #include <string_view>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "app/command_line.h"
 #include "app/comforts.h"
 #include "app/data_dir.h"
 #include "app/dump.h"
 #include "app/exit_codes.h"
+#include "app/os_program.h"
 #include "app/session.h"
 #include "app/window_icon.h"
 #include "hosts/headless/headless_host.h"
 #include "host/script/key_script.h"
 #include "host/host.h"
 #include "pc/clock.h"
+#include "pc/os_files.h"
 #ifdef WYRMBIT_WINDOW
 #include "hosts/sdl/window_host.h"
 #endif
@@ -65,7 +65,7 @@ std::optional<std::string> ReadScriptFile(const std::string& name) {
     if (std::cin.bad()) return std::nullopt;
     return text.str();
   }
-  std::ifstream in(name, std::ios::binary);
+  std::ifstream in(pc::os_files::PathOf(name), std::ios::binary);
   if (!in) return std::nullopt;
   std::ostringstream text;
   text << in.rdbuf();
@@ -77,19 +77,9 @@ uint32_t LocalTimeOfDayMs() {
   const auto now = std::chrono::system_clock::now();
   const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
   std::tm local{};
-  localtime_r(&seconds, &local);
+  pc::os_files::LocalTime(seconds, local);
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
   return uint32_t(((local.tm_hour * 60 + local.tm_min) * 60 + local.tm_sec) * 1000 + int(ms)) % pc::clock::MsPerDay;
-}
-
-extern "C" void OnStopSignal(int) { host::RequestStop(); }
-
-void InstallStopHandlers() {
-  struct sigaction action {};
-  action.sa_handler = OnStopSignal;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
 }
 
 // With --dump, the dump of how the game ended; a dump that fails fails the run.
@@ -248,14 +238,13 @@ int Run(Options options) {
     Report(refused->message);
 #ifdef WYRMBIT_WINDOW
     // Started from a desktop's menu, a second game would end unseen: no terminal shows the line.
-    if (refused->exit_code == ExitDataInUse && !options.headless && !::isatty(STDIN_FILENO) &&
-        !::isatty(STDERR_FILENO)) {
+    if (refused->exit_code == ExitDataInUse && !options.headless && !os_program::HasTerminal()) {
       host::sdl::ShowMessageBox("wyrmbit cannot start", "wyrmbit: " + refused->message);
     }
 #endif
     return refused->exit_code;
   }
-  InstallStopHandlers();
+  os_program::InstallStopHandlers(host::RequestStop);
   return EndSession(options, session, Play(session));
 }
 
@@ -263,9 +252,14 @@ int Run(Options options) {
 }  // namespace app
 
 int main(int argc, char** argv) {
+  app::os_program::UseParentConsole();
+  std::vector<std::string> words = app::os_program::Utf8Arguments(argc, argv);
+  std::vector<char*> word_pointers;
+  for (std::string& word : words) word_pointers.push_back(word.data());
+  word_pointers.push_back(nullptr);
   app::Parsed parsed;
   try {
-    parsed = app::ParseCommandLine(argc, argv);
+    parsed = app::ParseCommandLine(int(words.size()), word_pointers.data());
   } catch (const app::UsageError& error) {
     return app::FailUsage(error.reason);
   }

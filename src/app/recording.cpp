@@ -1,7 +1,5 @@
 #include "app/recording.h"
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -18,6 +16,7 @@
 #include "host/script/key_names.h"
 #include "pc/clock.h"
 #include "pc/dos.h"
+#include "pc/os_files.h"
 
 namespace app::recording {
 namespace {
@@ -465,12 +464,10 @@ Recording ParseRecording(std::string_view text) {
 ReplayDirectory::ReplayDirectory(const fs::path& data, const Header& header, std::string& error) {
   std::error_code noTemporary;
   const fs::path temporary = fs::temp_directory_path(noTemporary);
-  std::string pattern = (temporary / "wyrmbit-replay-XXXXXX").string();
-  if (noTemporary || ::mkdtemp(pattern.data()) == nullptr) {
-    error = "cannot make a scratch directory for the replay in " + temporary.string();
+  if (noTemporary || pc::os_files::MakeUniqueDirectory(temporary, "wyrmbit-replay-", path_) != 0) {
+    error = "cannot make a scratch directory for the replay in " + pc::os_files::Utf8Of(temporary);
     return;
   }
-  path_ = pattern;
   // Every step with its error code: a directory that cannot be read is the replay's
   // refusal, not an internal error.
   std::error_code failure;
@@ -480,10 +477,10 @@ ReplayDirectory::ReplayDirectory(const fs::path& data, const Header& header, std
     const fs::path from = it->path();
     const bool regular = it->is_regular_file(failure);
     if (failure) break;
-    const std::string name = from.filename().string();
+    const std::string name = pc::os_files::Utf8Of(from.filename());
     if (!regular || Upper(name) == files::ScoreFileName) continue;
     failing = from;
-    if (!CopyFileBytes(from, path_ / name, failure)) break;
+    if (!CopyFileBytes(from, path_ / from.filename(), failure)) break;
     failing = data;
   }
   if (failure) {
@@ -501,6 +498,8 @@ ReplayDirectory::ReplayDirectory(const fs::path& data, const Header& header, std
 ReplayDirectory::~ReplayDirectory() {
   if (path_.empty()) return;
   std::error_code ignored;
+  // Windows keeps the current directory from being removed: the game played in it.
+  if (fs::equivalent(fs::current_path(ignored), path_, ignored)) fs::current_path(path_.parent_path(), ignored);
   fs::remove_all(path_, ignored);
 }
 

@@ -1,7 +1,5 @@
 #include "app/session.h"
 
-#include <unistd.h>
-
 #include <chrono>
 #include <utility>
 
@@ -11,6 +9,7 @@
 #include "app/play_program.h"
 #include "pc/clock.h"
 #include "pc/dos.h"
+#include "pc/os_files.h"
 #include "pc/reset.h"
 
 namespace app {
@@ -55,8 +54,8 @@ Step MakeReplayCopy(Session& session, const SessionPolicy& policy) {
 Step EnterDataDirectory(const Session& session) {
   pc::ResetMachine();
   pc::dos::SetCurrentDirectory(session.play_data);
-  if (::chdir(session.play_data.c_str()) != 0) {
-    return Refusal{ExitNoDataDirectory, session.play_data.string() + ": cannot enter the data directory"};
+  if (std::error_code error; fs::current_path(session.play_data, error), error) {
+    return Refusal{ExitNoDataDirectory, pc::os_files::Utf8Of(session.play_data) + ": cannot enter the data directory"};
   }
   return std::nullopt;
 }

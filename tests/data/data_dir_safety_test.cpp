@@ -4,9 +4,11 @@
 // waits.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -85,6 +87,7 @@ TEST_F(DataDirectory, AFillThatCannotListADirectoryStopsAndCopiesNothing) {
 }
 
 // A real full disk needs a file system of its own: a small tmpfs, where the test may mount.
+#ifndef _WIN32  // tmpfs is Linux's
 TEST_F(DataDirectory, OnAFullDiskTheFillAndTheReplayCopySayWhichFileAndThatTheDiskIsFull) {
   const fs::path small = root.path() / "small";
   fs::create_directories(small);
@@ -108,6 +111,7 @@ TEST_F(DataDirectory, OnAFullDiskTheFillAndTheReplayCopySayWhichFileAndThatTheDi
   EXPECT_EQ(Names(small), std::vector<std::string>{});
   ::umount2(small.c_str(), MNT_DETACH);
 }
+#endif
 
 TEST_F(DataDirectory, LeftoversOfAKilledRunGoAndEverythingElseStays) {
   for (const char* name : {"SCORES.NEW", "QT.$$$", "SCORES.$$$", "CITY.PCX.wyrmbit-copy-4242", "SCORES.DAT",
@@ -162,13 +166,14 @@ TEST_F(DataDirectory, OneGameAtATimeAndAFreedLockIsTakenAgain) {
   EXPECT_NE(error.find("(DOS error 3)"), std::string::npos) << error;
 }
 
+#ifndef _WIN32  // the lock of a file system without locks is POSIX's (pc/os_files_posix.cpp)
 // File systems that cannot lock a directory (NFS: ENOLCK without a lock service, an
 // emulated flock that needs a file open for writing) still keep one game at a time.
 TEST_F(DataDirectory, WhereADirectoryCannotBeLockedALockFileIsAndOnlyAnotherGameRefuses) {
   struct Case {
     const char* what;
-    app::DataLock::LockCall flock_call;
-    app::DataLock::LockCall record_call;
+    pc::os_files::LockCall flock_call;
+    pc::os_files::LockCall record_call;
     app::DataLock::Outcome second;
   };
   static int cause = 0;
@@ -214,6 +219,7 @@ TEST_F(DataDirectory, WhereADirectoryCannotBeLockedALockFileIsAndOnlyAnotherGame
     EXPECT_EQ(Names(player()), std::vector<std::string>{app::LockFileName});
   }
 }
+#endif
 
 TEST_F(DataDirectory, ASecondGameInTheDirectoryIsRefusedAndTouchesNothing) {
   root.Write("player/SCORES.NEW", "the other game's new table, being written");
@@ -236,8 +242,10 @@ TEST(UnloadedPicture, AFileErrorIsFollowedByTheFileAndWhy) {
     const char* reason;
   };
   const Case cases[] = {
+#ifndef _WIN32
       {"a FIFO", [](const ScratchDir& data) { ::mkfifo((data.path() / "CITY.PCX").c_str(), 0644); },
        "access denied (a read-only file or directory, or not a regular file) (DOS error 5)"},
+#endif
       {"missing", [](const ScratchDir&) {}, "file not found (DOS error 2)"},
       {"of an old version",
        [](const ScratchDir& data) { data.Write("CITY.PCX", std::string("\x0A\x01") + std::string(300, '\0')); },

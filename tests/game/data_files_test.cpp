@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <random>
 #include <string>
@@ -244,6 +246,9 @@ TEST_F(DataFileFaults, AQuitThatCannotScrambleSaysWhyAndLeavesTheFilePlain) {
 }
 
 TEST_F(DataFileFaults, DataFilesThatAreNotFilesAreRefusedAtOnce) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a FIFO and /dev/zero are POSIX's";
+#else
   ASSERT_EQ(::mkfifo((dir.path() / "SCORES.DAT").c_str(), 0644), 0);
   std::filesystem::create_symlink("/dev/zero", dir.path() / "QT.DAT");
   for (const char* name : {"SCORES.DAT", "QT.DAT"}) {
@@ -258,6 +263,7 @@ TEST_F(DataFileFaults, DataFilesThatAreNotFilesAreRefusedAtOnce) {
     }
   }
   EXPECT_TRUE(std::filesystem::is_fifo(dir.path() / "SCORES.DAT"));
+#endif
 }
 
 }  // namespace

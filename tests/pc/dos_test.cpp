@@ -8,6 +8,11 @@
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#include <windows.h>
+#undef SetCurrentDirectory  // a macro of windows.h that would rename the file layer's own
+#endif
+
 #include "machine_fixture.h"
 #include "pc/dos.h"
 #include "support/scratch_dir.h"
@@ -46,7 +51,13 @@ class DosTest : public MachineTest {
     return bytes;
   }
   static size_t OpenHostFiles() {
+#ifdef _WIN32
+    DWORD handles = 0;
+    GetProcessHandleCount(GetCurrentProcess(), &handles);
+    return handles;
+#else
     return size_t(std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
+#endif
   }
 
   ScratchDir dir;
@@ -77,6 +88,9 @@ TEST_F(DosTest, MissingNamesAndNamesOutsideTheDirectory) {
 }
 
 TEST_F(DosTest, LookupPrefersTheExactNameElseTheFirstMatchIgnoringCase) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a Windows directory cannot hold names that differ only in case";
+#endif
   dir.Write("scores.dat", "lower");
   const uint16_t h = OpenOrZero("SCORES.DAT");
   ASSERT_GE(h, 5);
@@ -286,8 +300,10 @@ TEST_F(DosTest, ReplacePutsANewFileOverTheOldInOneStep) {
   ASSERT_TRUE(Replace("SCORES.NEW", "SCORES.DAT"));
   // The existing entry is replaced under its own spelling; no second file appears.
   EXPECT_EQ(Contents("scores.dat"), "new table");
-  EXPECT_FALSE(dir.Exists("SCORES.DAT"));
-  EXPECT_FALSE(dir.Exists("SCORES.NEW"));
+  // By the directory's own names, which a file system that ignores case keeps spelled.
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir.path())) names.push_back(entry.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"scores.dat"});
 
   dir.Write("A.NEW", "a");
   ASSERT_TRUE(Replace("A.NEW", "A.DAT"));  // nothing to replace

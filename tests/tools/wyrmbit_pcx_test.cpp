@@ -1,6 +1,5 @@
 // wyrmbit-pcx run as players run it: a program, its exit code and what it writes.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <array>
 #include <cstdint>
@@ -24,7 +23,12 @@ using Colour = std::array<uint8_t, 3>;
 
 constexpr int Width = 320;
 constexpr int Height = 200;
+// The Linux ImageMagick: a Windows build (under Wine) sees the same file but cannot start it.
+#ifdef _WIN32
+constexpr const char* ImageMagick = "ImageMagick is a Linux program here";
+#else
 constexpr const char* ImageMagick = "/usr/bin/convert";
+#endif
 
 fs::path Tool() {
   const char* build = std::getenv("WYRMBIT_BUILD_DIR");

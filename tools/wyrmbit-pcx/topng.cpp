@@ -8,9 +8,6 @@
 #include <fstream>
 #include <optional>
 #include <string>
-
-#include <stdlib.h>
-
 #include <iterator>
 #include <system_error>
 #include <vector>
@@ -23,6 +20,7 @@
 #include "pc/cp437.h"
 #include "pc/dos.h"
 #include "pc/memory.h"
+#include "pc/os_files.h"
 #include "pc/process.h"
 #include "pc/reset.h"
 #include "pc/vga.h"
@@ -59,8 +57,9 @@ std::string WhyNotLoaded(const fs::path& found, const std::string& shown) {
 class ScratchCopy {
  public:
   ScratchCopy() {
-    std::string pattern = (fs::temp_directory_path() / "wyrmbit-pcx-XXXXXX").string();
-    if (::mkdtemp(pattern.data())) dir_ = pattern;
+    std::error_code ec;
+    const fs::path temporary = fs::temp_directory_path(ec);
+    if (!ec) pc::os_files::MakeUniqueDirectory(temporary, "wyrmbit-pcx-", dir_);
   }
   ~ScratchCopy() {
     std::error_code ec;

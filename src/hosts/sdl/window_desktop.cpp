@@ -1,11 +1,9 @@
 #include "hosts/sdl/window_desktop.h"
 
-#include <langinfo.h>
-
 #include <algorithm>
+#include <cctype>
 #include <clocale>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 #include <string>
 #include <system_error>
@@ -13,6 +11,7 @@
 
 #include "hosts/sdl/sdl_handles.h"
 #include "pc/cp437.h"
+#include "pc/os_files.h"
 
 
 namespace host::sdl {
@@ -43,9 +42,13 @@ std::string InFont(std::string_view utf8) {
   return out;
 }
 
+// By the locale's name ("en_GB.UTF-8", "C.utf8"), which every system's C library gives.
 bool CharactersAreUtf8() {
-  const char* codeset = nl_langinfo(CODESET);
-  return codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+  const char* name = std::setlocale(LC_CTYPE, nullptr);
+  if (name == nullptr) return false;
+  std::string lower;
+  for (const char* c = name; *c != '\0'; ++c) lower += char(std::tolower(static_cast<unsigned char>(*c)));
+  return lower.find("utf-8") != std::string::npos || lower.find("utf8") != std::string::npos;
 }
 
 }  // namespace
@@ -87,11 +90,14 @@ std::vector<Notice> Notices(const TitleState& title, PauseShown pause, bool repl
   }
   // A note stands above the end's words, or alone at the bottom.
   if (!title.note.empty()) {
-    const Notice note{{InFont(title.note)}, OverlayPlace::Bottom};
+    std::string line = InFont(title.note);
     if (!notices.empty() && notices.back().place == OverlayPlace::Bottom) {
-      notices.back().cp437_lines.insert(notices.back().cp437_lines.begin(), note.cp437_lines[0]);
+      std::vector<std::string>& end = notices.back().cp437_lines;
+      std::vector<std::string> lines{std::move(line)};
+      lines.insert(lines.end(), end.begin(), end.end());
+      end = std::move(lines);
     } else {
-      notices.push_back(note);
+      notices.push_back({{std::move(line)}, OverlayPlace::Bottom});
     }
   }
   return notices;
@@ -131,7 +137,7 @@ std::string TakeScreenshot(const std::filesystem::path& directory, const image::
 
   const std::time_t now = std::time(nullptr);
   std::tm local{};
-  localtime_r(&now, &local);
+  pc::os_files::LocalTime(now, local);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
   const std::string stem = std::string("wyrmbit-") + stamp;
@@ -143,8 +149,9 @@ std::string TakeScreenshot(const std::filesystem::path& directory, const image::
     std::fprintf(stderr, "wyrmbit: no screenshot: %s\n", failure.c_str());
     return "no screenshot: " + failure;
   }
-  std::fprintf(stderr, "wyrmbit: screenshot %s\n", path.string().c_str());
-  return "screenshot saved to " + path.string();
+  const std::string name = pc::os_files::Utf8Of(path);
+  std::fprintf(stderr, "wyrmbit: screenshot %s\n", name.c_str());
+  return "screenshot saved to " + name;
 }
 
 }  // namespace host::sdl

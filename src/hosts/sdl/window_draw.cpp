@@ -1,7 +1,5 @@
 #include "hosts/sdl/window_draw.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -14,6 +12,7 @@
 #include "host/render/render.h"
 #include "host/render/scale.h"
 #include "pc/memory.h"
+#include "pc/os_files.h"
 
 namespace host::sdl {
 namespace {
@@ -260,12 +259,16 @@ bool RendererLeftToUs() {
 
 // Without a render node to open (and without NVIDIA's own driver), Mesa's OpenGL can only be
 // its software rasteriser: no need to start OpenGL to find that out.
+// (Elsewhere, as on Windows, there is no /dev/dri, and the OpenGL asked is the system's.)
 bool NoGraphicsCard() {
   namespace fs = std::filesystem;
   std::error_code ec;
-  if (fs::exists("/dev/nvidiactl", ec)) return false;
+  if (!fs::is_directory("/dev", ec) || fs::exists("/dev/nvidiactl", ec)) return false;
   for (const fs::directory_entry& entry : fs::directory_iterator("/dev/dri", ec)) {
-    if (entry.path().filename().string().starts_with("renderD") && ::access(entry.path().c_str(), R_OK | W_OK) == 0) {
+    namespace os = pc::os_files;
+    os::File node;
+    if (entry.path().filename().string().starts_with("renderD") &&
+        os::Open(entry.path(), os::Access::ReadWrite, os::Creation::Existing, node) == 0) {
       return false;
     }
   }
