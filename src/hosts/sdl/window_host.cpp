@@ -41,9 +41,8 @@ std::unique_ptr<WindowHost> WindowHost::Open(const WindowOptions& options, std::
 }
 
 WindowHost::WindowHost(OpenKey, const WindowOptions& options) : options_(options) {
-  if (options_.replay) time_.replay.emplace(std::move(*options_.replay));
+  replay_ = std::move(options_.replay);
   options_.replay.reset();
-  input_.replaying = time_.replay.has_value();
   draw_.aspect = options_.aspect;
 }
 
@@ -105,8 +104,8 @@ bool WindowHost::Create(std::string& error) {
 
   time_.opened = Clock::now();
   draw_.last_draw = time_.opened - 1s;
-  time_.pacer.SetSpeed(time_.opened, pc::clock::NowMs(), time_.replay ? options_.replay_speed_permille : 1000);
-  EndReplayIfDone();
+  core_.emplace(static_cast<realtime::Platform&>(*this), realtime::CoreOptions{std::move(replay_), options_.replay_speed_permille});
+  replay_.reset();
   return true;
 }
 
@@ -120,41 +119,17 @@ void WindowHost::Present() {
 
 void WindowHost::PollInput() {
   Attend();
-  if (time_.replay) {
-    time_.replay->DeliverUpTo(pc::clock::NowMs());
-    EndReplayIfDone();
-  }
+  core_->PollInput();
 }
 
 void WindowHost::SleepUntil(uint64_t clock_ms) {
   EndIfAsked();
-  BeginSleep(input_);
-  SleepTo(clock_ms);
-  time_.pacer.DeadlineMet(Clock::now(), clock_ms);
-  // A recording types as a headless run does, each key at its own time within the sleep.
-  if (time_.replay) {
-    time_.replay->DeliverUpTo(clock_ms);
-    EndReplayIfDone();
-  }
-  pc::clock::AdvanceTo(clock_ms);
-  EndSleep(input_);
+  core_->SleepUntil(clock_ms);
 }
 
 void WindowHost::WaitForInput() {
   Attend();
-  if (draw_.dirty || draw_.recompose) Draw(draw_, CursorShown(Clock::now()));
-  if (time_.replay) return WaitForReplayedInput();
-  time_.pacer.Align(Clock::now(), pc::clock::NowMs());
-  while (pc::keyboard::Empty() && !pc::keyboard::BreakPending()) {
-    const std::optional<SDL_Event> event = NextEvent(NextWake(std::nullopt, Clock::now()));
-    // The clock moves first, so a key is stamped with the time it came.
-    pc::clock::AdvanceTo(time_.pacer.ClockAt(Clock::now(), pc::clock::NowMs()));
-    if (event) HandleEvent(*event);
-    DrainEvents();
-    EndIfAsked();
-    DrawIfDue(draw_, Clock::now(), Clock::duration::max(), CursorShown(Clock::now()));
-    ShowPause();
-  }
+  core_->WaitForInput();
 }
 
 void WindowHost::ShowEndScreen(const EndScreen& end) {
@@ -175,7 +150,7 @@ void WindowHost::ShowEndScreen(const EndScreen& end) {
       if (event->type != SDL_TEXTINPUT && event->type != SDL_TEXTEDITING) HandleEvent(*event);
     }
     if (quit_seen_ || host::StopRequested()) return;
-    DrawIfDue(draw_, Clock::now(), Clock::duration::max(), CursorShown(Clock::now()));
+    sdl::DrawIfDue(draw_, Clock::now(), Clock::duration::max(), CursorShown(Clock::now()));
     ShowPause();
   }
 }
@@ -185,51 +160,25 @@ void WindowHost::DrawNow() {
   Draw(draw_, CursorShown(Clock::now()));
 }
 
-// ---- time ----
+// ---- the real-time core's platform ----
 
-// Sleeps until the game's time clock_ms, drawing the waiting frame when it fits and taking
-// events as they come. Keys that come meanwhile are held by input_ until the sleep ends.
-void WindowHost::SleepTo(uint64_t clock_ms) {
-  for (;;) {
-    DrainEvents();
-    EndIfAsked();
-    Clock::time_point now = Clock::now();
-    const bool paused = time_.pacer.Paused();
-    DrawIfDue(draw_, now, paused ? Clock::duration::max() : time_.pacer.Deadline(clock_ms) - now, CursorShown(now));
-    ShowPause();
-    if (paused) {
-      WaitForEvent(NextWake(std::nullopt, now));
-      continue;
-    }
-    now = Clock::now();
-    const Clock::time_point deadline = time_.pacer.Deadline(clock_ms);
-    if (now >= deadline) break;
-    if (deadline - now <= FinalStretch) {
-      WaitOutFinalStretch(deadline);
-      break;
-    }
-    WaitForEvent(NextWake(Earliest(deadline - FinalStretch, DrawWake(draw_, now, deadline)), now));
-  }
+void WindowHost::WaitForEvent(std::optional<Clock::time_point> wake) {
+  if (const std::optional<SDL_Event> event = NextEvent(NextWake(wake, Clock::now()))) HandleEvent(*event);
+  DrainEvents();
+  EndIfAsked();
 }
 
-// The recording's next key comes at its time, at the replay's speed; then the feed types it
-// as a headless run would.
-void WindowHost::WaitForReplayedInput() {
-  const uint64_t start_ms = pc::clock::NowMs();
-  time_.pacer.Align(Clock::now(), start_ms);
-  const uint64_t next_ms = std::max(start_ms, time_.replay->NextAt().value_or(start_ms));
-  SleepTo(next_ms);
-  time_.replay->TypeAtKeyWait(next_ms);
-  EndReplayIfDone();
+std::optional<Clock::time_point> WindowHost::DrawIfDue(Clock::time_point now,
+                                                       std::optional<Clock::time_point> deadline) {
+  sdl::DrawIfDue(draw_, now, deadline ? *deadline - now : Clock::duration::max(), CursorShown(now));
+  // At a key wait, or paused, nothing else is to be done: a frame that waits is shown now.
+  if (!deadline && (draw_.dirty || draw_.recompose)) Draw(draw_, CursorShown(now));
+  ShowPause();
+  if (!deadline) return std::nullopt;
+  return DrawWake(draw_, now, *deadline);
 }
 
-// The keyboard takes over at the normal speed once the recording's last key is in.
-void WindowHost::EndReplayIfDone() {
-  if (!time_.replay || !time_.replay->Done()) return;
-  time_.replay.reset();
-  input_.replaying = false;
-  time_.pacer.SetSpeed(Clock::now(), pc::clock::NowMs(), 1000);
-}
+void WindowHost::UpdatePause() { core_->SetPaused(input_.paused || time_.paused_by_focus); }
 
 // ---- events ----
 
@@ -241,10 +190,7 @@ void WindowHost::Attend() {
 
 void WindowHost::EndIfAsked() {
   // While the process is ending, its exit routines may still write and wait: let them.
-  if ((quit_seen_ || host::StopRequested()) && !pc::Ending()) {
-    input_.sleeping = false;
-    pc::Terminate(255);
-  }
+  if ((quit_seen_ || host::StopRequested()) && !pc::Ending()) pc::Terminate(255);
 }
 
 void WindowHost::DrainEvents() {
@@ -258,6 +204,10 @@ std::optional<SDL_Event> WindowHost::NextEvent(std::optional<Clock::time_point> 
   int timeout_ms = -1;
   if (wake) {
     const Clock::duration timeout = *wake - Clock::now();
+    if (timeout <= Clock::duration::zero()) {
+      if (SDL_PollEvent(&event) != 1) return std::nullopt;
+      return event;
+    }
     // SDL counts whole milliseconds: a shorter wait is slept here.
     if (timeout < 1ms) {
       std::this_thread::sleep_for(timeout);
@@ -267,10 +217,6 @@ std::optional<SDL_Event> WindowHost::NextEvent(std::optional<Clock::time_point> 
   }
   if (SDL_WaitEventTimeout(&event, timeout_ms) != 1) return std::nullopt;
   return event;
-}
-
-void WindowHost::WaitForEvent(std::optional<Clock::time_point> wake) {
-  if (const std::optional<SDL_Event> event = NextEvent(wake)) HandleEvent(*event);
 }
 
 std::optional<Clock::time_point> WindowHost::NextWake(std::optional<Clock::time_point> wake,
@@ -305,12 +251,12 @@ void WindowHost::HandleEvent(const SDL_Event& event) {
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
           time_.paused_by_focus = options_.pause_on_focus_loss;
-          UpdatePause(time_, input_.paused, Clock::now());
+          UpdatePause();
           ShowPause();
           break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
           time_.paused_by_focus = false;
-          UpdatePause(time_, input_.paused, Clock::now());
+          UpdatePause();
           ShowPause();
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -351,7 +297,7 @@ void WindowHost::HandleWindowKey(WindowKey key) {
       return;
     case WindowKey::Pause:
     case WindowKey::Resume:
-      UpdatePause(time_, input_.paused, Clock::now());
+      UpdatePause();
       ShowPause();
       return;
   }
