@@ -93,9 +93,11 @@ void Core::WaitForInput() {
   if (replay_) return WaitForReplayedInput();
   pacer_.Align(platform_.Now(), pc::clock::NowMs());
   const FlagScope waiting(waiting_);
-  while (pc::keyboard::Empty() && !pc::keyboard::BreakPending()) {
+  const auto nothing_came = [] { return pc::keyboard::Empty() && !pc::keyboard::BreakPending(); };
+  while (nothing_came()) {
     platform_.WaitForEvent(platform_.DrawIfDue(platform_.Now(), std::nullopt));
-    pc::clock::AdvanceTo(pacer_.ClockAt(platform_.Now(), pc::clock::NowMs()));
+    // A key that came moved the clock to its stamp, where the wait ends, as a replay's does.
+    if (nothing_came()) pc::clock::AdvanceTo(pacer_.ClockAt(platform_.Now(), pc::clock::NowMs()));
   }
 }
 
