@@ -124,28 +124,11 @@ KeyTranslation TranslateKeyDown(SDL_Keycode sym, SDL_Scancode scancode, uint16_t
 
 std::vector<pc::keyboard::Key> TranslateText(std::string_view utf8) {
   std::vector<Key> keys;
-  size_t i = 0;
-  while (i < utf8.size()) {
-    const auto lead = uint8_t(utf8[i]);
-    int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-    if (length == 0 || i + size_t(length) > utf8.size()) {
-      ++i;  // not UTF-8: skip the byte
-      continue;
-    }
-    char32_t code_point = char32_t(length == 1 ? lead : lead & (0x7F >> length));
-    bool valid = true;
-    for (int k = 1; k < length; ++k) {
-      const auto next = uint8_t(utf8[i + size_t(k)]);
-      if ((next & 0xC0) != 0x80) valid = false;
-      code_point = (code_point << 6) | (next & 0x3F);
-    }
-    if (!valid) {
-      ++i;
-      continue;
-    }
-    i += size_t(length);
-    if (code_point < 0x20 || code_point == 0x7F) continue;
-    if (const std::optional<uint8_t> character = pc::UnicodeToCp437(code_point)) {
+  while (!utf8.empty()) {
+    const pc::Utf8Char next = pc::DecodeUtf8(utf8);
+    utf8.remove_prefix(next.length);  // not UTF-8: skipped
+    if (!next.code_point || *next.code_point < 0x20 || *next.code_point == 0x7F) continue;
+    if (const std::optional<uint8_t> character = pc::UnicodeToCp437(*next.code_point)) {
       keys.push_back(Key{*character, pc::keyboard::ScanCodeOf(*character)});
     }
   }

@@ -85,17 +85,9 @@ KeyTranslation CombinedPrintable(char character, Modifiers modifiers) {
 // The one character that key names, or none when key is a name ("Shift", "Dead") or not
 // a single character of UTF-8.
 std::optional<char32_t> SingleCharacter(std::string_view key) {
-  if (key.empty()) return std::nullopt;
-  const auto lead = uint8_t(key[0]);
-  const size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-  if (length == 0 || key.size() != length) return std::nullopt;
-  char32_t code_point = length == 1 ? lead : char32_t(lead & (0x7F >> length));
-  for (size_t k = 1; k < length; ++k) {
-    const auto next = uint8_t(key[k]);
-    if ((next & 0xC0) != 0x80) return std::nullopt;
-    code_point = (code_point << 6) | (next & 0x3F);
-  }
-  return code_point;
+  const pc::Utf8Char first = pc::DecodeUtf8(key);
+  if (first.length != key.size()) return std::nullopt;
+  return first.code_point;
 }
 
 }  // namespace
