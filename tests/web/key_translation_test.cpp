@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "host/script/key_names.h"
+#include "support/pc_key_cases.h"
 
 namespace host::web {
 namespace {
@@ -106,6 +109,44 @@ TEST(WebKeyTranslation, AgreesWithTheKeyScriptNames) {
     if (scripted->character == 0) {
       EXPECT_EQ(typed.key.scan, scripted->scan) << n.name;
     }
+  }
+}
+
+// What KeyboardEvent.key says for a key at code, on a US layout.
+std::string KeyAt(std::string_view code, bool shift) {
+  if (code.size() == 4 && code.substr(0, 3) == "Key") return std::string(1, char(shift ? code[3] : code[3] - 'A' + 'a'));
+  if (code.size() == 6 && code.substr(0, 5) == "Digit") return std::string(1, code[5]);
+  if (code == "BracketLeft") return "[";
+  if (code == "NumpadEnter") return "Enter";
+  return std::string(code);
+}
+
+pc_key_cases::Expect Outcome(KeyAction action) {
+  switch (action) {
+    case KeyAction::None: return pc_key_cases::Expect::Nothing;
+    case KeyAction::Key: return pc_key_cases::Expect::Key;
+    case KeyAction::Break: return pc_key_cases::Expect::Break;
+    case KeyAction::ToggleFullscreen: return pc_key_cases::Expect::HostsOwn;
+  }
+  return pc_key_cases::Expect::Nothing;
+}
+
+TEST(WebKeyTranslation, GivesThePcKeysOfTheSharedTable) {
+  for (const pc_key_cases::KeyCase& c : pc_key_cases::key_cases) {
+    const KeyTranslation t = TranslateKeyDown(KeyAt(c.code, c.shift), c.code, Modifiers{c.shift, c.ctrl, c.alt, false});
+    const auto what = ::testing::Message() << c.code << (c.shift ? " shift" : "") << (c.ctrl ? " ctrl" : "")
+                                           << (c.alt ? " alt" : "");
+    EXPECT_EQ(Outcome(t.action), c.expect) << what;
+    if (c.expect != pc_key_cases::Expect::Key) continue;
+    EXPECT_EQ(t.key.character, c.character) << what;
+    EXPECT_EQ(t.key.scan, c.scan) << what;
+  }
+  for (const pc_key_cases::TextCase& c : pc_key_cases::text_cases) {
+    const KeyTranslation t = TranslateKeyDown(c.utf8, "", None);
+    ASSERT_EQ(t.action, c.types ? KeyAction::Key : KeyAction::None) << c.utf8;
+    if (!c.types) continue;
+    EXPECT_EQ(t.key.character, c.character) << c.utf8;
+    EXPECT_EQ(t.key.scan, c.scan) << c.utf8;
   }
 }
 

@@ -10,11 +10,20 @@ namespace {
 
 using pc::keyboard::Key;
 
-constexpr KeyTranslation Extended(uint8_t scan, KeyAction action = KeyAction::Key) {
-  return {action, Key{0, scan}};
-}
-
+using host::script::BreakKey;
+using host::script::ControlKey;
 using host::script::NavigationKey;
+
+std::optional<ControlKey> ControlOf(SDL_Keycode sym) {
+  switch (sym) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return ControlKey::Enter;
+    case SDLK_ESCAPE: return ControlKey::Escape;
+    case SDLK_BACKSPACE: return ControlKey::Backspace;
+    case SDLK_TAB: return ControlKey::Tab;
+    default: return std::nullopt;
+  }
+}
 
 std::optional<NavigationKey> NavigationOf(SDL_Keycode sym) {
   switch (sym) {
@@ -83,28 +92,18 @@ KeyTranslation TranslateKeyDown(SDL_Keycode sym, SDL_Scancode scancode, uint16_t
   // The window's own keys come first and never reach the game.
   if (sym == SDLK_F12) return {KeyAction::Screenshot, {}};
   if (alt && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER)) return {KeyAction::ToggleFullscreen, {}};
-  // Ctrl+Pause is the PC's Break key; some keyboards name the key by its scan code only.
-  if (ctrl && (sym == SDLK_PAUSE || scancode == SDL_SCANCODE_PAUSE)) return {KeyAction::Break, {}};
-  if (ctrl && !alt && sym == SDLK_c) return {KeyAction::Break, {}};
-  if (sym == SDLK_PAUSE || scancode == SDL_SCANCODE_PAUSE) return {KeyAction::Pause, {}};
+  // Some keyboards name the Pause key by its scan code only.
+  const bool pause = sym == SDLK_PAUSE || scancode == SDL_SCANCODE_PAUSE;
+  if (pause && host::script::BiosBreaks(BreakKey::Pause, ctrl, alt)) return {KeyAction::Break, {}};
+  if (sym == SDLK_c && host::script::BiosBreaks(BreakKey::C, ctrl, alt)) return {KeyAction::Break, {}};
+  if (pause) return {KeyAction::Pause, {}};
 
   if (sym >= SDLK_F1 && sym <= SDLK_F11) {
     return {KeyAction::Key, host::script::BiosFunctionKey(int(sym - SDLK_F1), shift, ctrl, alt)};
   }
-
-  switch (sym) {
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-      return {KeyAction::Key, Key{uint8_t(ctrl ? 10 : 13), 28}};
-    case SDLK_ESCAPE:
-      return alt ? KeyTranslation{} : KeyTranslation{KeyAction::Key, Key{27, 1}};
-    case SDLK_BACKSPACE:
-      return alt ? KeyTranslation{} : KeyTranslation{KeyAction::Key, Key{uint8_t(ctrl ? 127 : 8), 14}};
-    case SDLK_TAB:
-      if (alt || ctrl) return {};
-      return shift ? Extended(15) : KeyTranslation{KeyAction::Key, Key{9, 15}};
-    default:
-      break;
+  if (const std::optional<ControlKey> control = ControlOf(sym)) {
+    const std::optional<Key> key = host::script::BiosControlKey(*control, shift, ctrl, alt);
+    return key ? KeyTranslation{KeyAction::Key, *key} : KeyTranslation{};
   }
 
   if (NavigationOf(sym)) return TranslateNavigation(sym, ctrl, alt, KeyAction::Key);

@@ -11,9 +11,17 @@ namespace {
 
 using pc::keyboard::Key;
 
-KeyTranslation Extended(uint8_t scan) { return {KeyAction::Key, Key{0, scan}, true}; }
-
+using host::script::BreakKey;
+using host::script::ControlKey;
 using host::script::NavigationKey;
+
+std::optional<ControlKey> ControlOf(std::string_view code) {
+  if (code == "Enter" || code == "NumpadEnter") return ControlKey::Enter;
+  if (code == "Escape") return ControlKey::Escape;
+  if (code == "Backspace") return ControlKey::Backspace;
+  if (code == "Tab") return ControlKey::Tab;
+  return std::nullopt;
+}
 
 // A key name of the keypad with Num Lock off is the same word as the grey key's code
 // ("ArrowUp", "Home").
@@ -99,22 +107,19 @@ KeyTranslation TranslateKeyDown(std::string_view key, std::string_view code, Mod
   if (altGraph) held.ctrl = held.alt = false;
 
   if (held.alt && (code == "Enter" || code == "NumpadEnter")) return {KeyAction::ToggleFullscreen, {}, true};
-  // Ctrl+Pause is the PC's Break key; browsers name it Pause or Cancel.
-  if (held.ctrl && (code == "Pause" || key == "Pause" || key == "Cancel")) return {KeyAction::Break, {}, true};
-  if (held.ctrl && !held.alt && (code == "KeyC" || key == "c" || key == "C")) return {KeyAction::Break, {}, true};
+  // Browsers name the Pause key Pause or Cancel (with Ctrl).
+  const bool pause = code == "Pause" || key == "Pause" || key == "Cancel";
+  if (pause && host::script::BiosBreaks(BreakKey::Pause, held.ctrl, held.alt)) return {KeyAction::Break, {}, true};
+  const bool c = code == "KeyC" || key == "c" || key == "C";
+  if (c && host::script::BiosBreaks(BreakKey::C, held.ctrl, held.alt)) return {KeyAction::Break, {}, true};
 
   if (const std::optional<int> index = FunctionKeyIndex(code)) {
     return {KeyAction::Key, host::script::BiosFunctionKey(*index, held.shift, held.ctrl, held.alt), true};
   }
-
-  if (code == "Enter" || code == "NumpadEnter") return {KeyAction::Key, Key{uint8_t(held.ctrl ? 10 : 13), 28}, true};
-  if (code == "Escape") return held.alt ? KeyTranslation{} : KeyTranslation{KeyAction::Key, Key{27, 1}, true};
-  if (code == "Backspace") {
-    return held.alt ? KeyTranslation{} : KeyTranslation{KeyAction::Key, Key{uint8_t(held.ctrl ? 127 : 8), 14}, true};
-  }
-  if (code == "Tab") {
-    if (held.alt || held.ctrl) return {};  // the browser's and the desktop's own
-    return held.shift ? Extended(15) : KeyTranslation{KeyAction::Key, Key{9, 15}, true};
+  if (const std::optional<ControlKey> control = ControlOf(code)) {
+    // Without a code for the game (Ctrl+Tab, Alt+Tab), the key is the browser's and the desktop's.
+    const std::optional<Key> pc_key = host::script::BiosControlKey(*control, held.shift, held.ctrl, held.alt);
+    return pc_key ? KeyTranslation{KeyAction::Key, *pc_key, true} : KeyTranslation{};
   }
 
   if (const std::optional<NavigationKey> navigation = NavigationOf(code)) return TranslateNavigation(*navigation, held);
