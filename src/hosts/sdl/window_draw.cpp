@@ -10,6 +10,7 @@
 #include <cstring>
 #include <span>
 
+#include "host/render/display.h"
 #include "host/render/render.h"
 #include "host/render/scale.h"
 #include "pc/memory.h"
@@ -50,20 +51,13 @@ render::PictureLayout LayoutFor(bool aspect, int width, int height) {
   return render::CrispLayout(layout, SourceWidth(), SourceHeight(), width, height);
 }
 
-// The palette the scaler reads: the DAC in mode 13h, the 16 text colours in text mode.
+// The palette the scaler reads: the colours shown (the DAC in mode 13h, the 16 text colours
+// in text mode), each packed as the frame's pixels are.
 template <typename Pack>
 std::array<uint32_t, 256> Palette(Pack pack) {
+  const render::Palette shown = render::ShownPalette();
   std::array<uint32_t, 256> palette{};
-  if (TextShown()) {
-    const auto& colours = render::TextColours();
-    for (size_t i = 0; i < 16; ++i) palette[i] = pack(colours[i * 3], colours[i * 3 + 1], colours[i * 3 + 2]);
-  } else {
-    const auto& dac = pc::vga::Dac();
-    for (size_t i = 0; i < 256; ++i) {
-      palette[i] = pack(pc::vga::DacTo8Bit(dac[i * 3] & 0x3F), pc::vga::DacTo8Bit(dac[i * 3 + 1] & 0x3F),
-                        pc::vga::DacTo8Bit(dac[i * 3 + 2] & 0x3F));
-    }
-  }
+  for (size_t i = 0; i < palette.size(); ++i) palette[i] = pack(shown[i].red, shown[i].green, shown[i].blue);
   return palette;
 }
 

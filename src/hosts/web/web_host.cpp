@@ -6,14 +6,13 @@
 #include <array>
 #include <cstring>
 #include <string_view>
+#include <span>
 #include <utility>
+#include <vector>
 
+#include "host/render/display.h"
 #include "host/render/picture_layout.h"
 #include "host/render/render.h"
-#include "pc/clock.h"
-#include "pc/memory.h"
-#include "pc/process.h"
-#include "pc/vga.h"
 
 // The page's side (web/wyrmbit-page.js, Module.page). Pixels are RGBA, rows from the top.
 // The text cursor blinks on the page itself, so the picture handed over is the text screen
@@ -137,28 +136,16 @@ void WebHost::Draw() {
   dirty_ = false;
   drawn_ = true;
   last_draw_ = Clock::now();
-  static std::vector<uint32_t> rgba;
-  if (pc::vga::Mode() == pc::vga::GraphicsMode) {
-    rgba.resize(size_t(pc::vga::GraphicsWidth) * pc::vga::GraphicsHeight);
-    host::render::RenderGraphicsRgbx(rgba.data());
-    page_show(reinterpret_cast<const uint8_t*>(rgba.data()), pc::vga::GraphicsWidth, pc::vga::GraphicsHeight, -1,
-              -1, 0);
-    return;
-  }
-  const host::render::Image shown = host::render::Render(false);
-  const size_t pixels = size_t(shown.width) * size_t(shown.height);
-  rgba.resize(pixels);
-  auto* bytes = reinterpret_cast<uint8_t*>(rgba.data());
-  for (size_t i = 0; i < pixels; ++i) {
-    bytes[i * 4] = shown.rgb[i * 3];
-    bytes[i * 4 + 1] = shown.rgb[i * 3 + 1];
-    bytes[i * 4 + 2] = shown.rgb[i * 3 + 2];
-    bytes[i * 4 + 3] = 0xFF;
-  }
-  const pc::vga::Cursor cursor = pc::vga::GetCursor();
-  const auto cell = uint16_t((cursor.row * pc::vga::TextColumns + cursor.col) * 2 + 1);
-  const uint8_t* colour = &host::render::TextColours()[size_t(pc::Byte(pc::TextSegment, cell) & 0x0F) * 3];
-  page_show(bytes, shown.width, shown.height, cursor.col, cursor.row, (colour[0] << 16) | (colour[1] << 8) | colour[2]);
+  const render::Display display = render::Snapshot();
+  const std::vector<uint8_t> text = display.text ? render::RenderTextIndices(false) : std::vector<uint8_t>();
+  const std::span<const uint8_t> indices = display.text ? std::span<const uint8_t>(text) : display.indices;
+  static std::vector<uint8_t> rgba;
+  rgba.resize(indices.size() * render::BytesPerPixel(render::PixelBytes::Rgbx));
+  render::ExpandPixels(indices, display.palette, render::PixelBytes::Rgbx, rgba);
+  if (!display.text) return page_show(rgba.data(), display.width, display.height, -1, -1, 0);
+  const render::Rgb ink = display.palette[display.cursor_colour];
+  page_show(rgba.data(), display.width, display.height, display.cursor_col, display.cursor_row,
+            (ink.red << 16) | (ink.green << 8) | ink.blue);
 }
 
 }  // namespace host::web
