@@ -9,9 +9,6 @@
 
 namespace app {
 
-// Exit code of a start that finds another game playing in its data directory.
-inline constexpr int ExitDataInUse = 75;
-
 class DataLock {
  public:
   DataLock() = default;

@@ -5,9 +5,7 @@
 
 #include "host/render/display.h"
 
-#include "pc/font.h"
-#include "pc/memory.h"
-#include "pc/vga.h"
+#include "pc/host_side.h"
 
 namespace host::render {
 namespace {

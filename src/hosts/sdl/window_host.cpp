@@ -190,7 +190,7 @@ void WindowHost::Attend() {
 
 void WindowHost::EndIfAsked() {
   // While the process is ending, its exit routines may still write and wait: let them.
-  if ((quit_seen_ || host::StopRequested()) && !pc::Ending()) pc::Terminate(255);
+  if ((quit_seen_ || host::StopRequested()) && !pc::Ending()) pc::Terminate(host::ExitStopped);
 }
 
 void WindowHost::DrainEvents() {
