@@ -95,7 +95,7 @@ TEST_F(RealtimeCoreTest, ASleepEndsAtItsDeadlineAndKeysThatCameEnterThenStampedW
   platform.draw_wake = MadeUpPlatform::Start + 8ms;  // a frame waits and fits at 8 ms
   platform.At(3ms, [] { TypeKey(Key('a')); });
   platform.At(12ms, [] { TypeBreak(); });
-  platform.At(15ms, [] { TypeKey(Key('b')); });
+  platform.At(23ms, [] { TypeKey(Key('b')); });  // in the final stretch: seen at the deadline
   core.SleepUntil(25);
 
   EXPECT_EQ(pc::clock::NowMs(), 25u);
@@ -103,12 +103,16 @@ TEST_F(RealtimeCoreTest, ASleepEndsAtItsDeadlineAndKeysThatCameEnterThenStampedW
   EXPECT_LT(core.LastSleepEnd(), MadeUpPlatform::Start + 25ms + 100us);
   EXPECT_EQ(stamps, (Stamps{{'a', 25}, {'b', 25}, {-1, 25}}));
   // The platform is never asked to wake within the final stretch, nor later than the frame
-  // that waits; every draw is asked with the sleep's deadline.
+  // that waits, and is asked once more at the deadline; every draw is asked with the
+  // sleep's deadline.
+  ASSERT_GE(platform.wakes.size(), 2u);
+  EXPECT_EQ(platform.wakes.back(), core.LastSleepEnd());
+  platform.wakes.pop_back();
   for (const std::optional<Clock::time_point>& wake : platform.wakes) {
     ASSERT_TRUE(wake);
     EXPECT_LE(*wake, MadeUpPlatform::Start + 25ms - FinalStretch);
   }
-  EXPECT_LE(platform.wakes[1], MadeUpPlatform::Start + 8ms);
+  EXPECT_LE(platform.wakes.front(), MadeUpPlatform::Start + 8ms);
   for (const auto& deadline : platform.draw_deadlines) EXPECT_EQ(deadline, MadeUpPlatform::Start + 25ms);
 
   // Outside a sleep a key enters at once, at the clock's time.

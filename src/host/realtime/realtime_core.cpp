@@ -53,10 +53,10 @@ void Core::PollInput() {
 void Core::SleepUntil(uint64_t clock_ms) {
   {
     const FlagScope sleeping(sleeping_);
-    // What came before the sleep is held with what comes during it.
-    platform_.WaitForEvent(platform_.Now());
     SleepTo(clock_ms);
     last_sleep_end_ = platform_.Now();
+    // What came up to the deadline is held with the rest, to enter at the sleep's end.
+    platform_.WaitForEvent(last_sleep_end_);
     pacer_.DeadlineMet(last_sleep_end_, clock_ms);
     // A recording types as a headless run does, each key at its own time within the sleep.
     if (replay_) replay_->DeliverUpTo(clock_ms);

@@ -5,7 +5,8 @@
 // What the core decides for every host:
 // - A frame's sleep ends at the pacer's deadline for the game's time (frame_pacer.h). Until
 //   FinalStretch before it, it waits for the platform's events and lets the platform draw
-//   when it fits; the rest is waited out without taking events.
+//   when it fits; the rest is waited out without taking events, and at the deadline the
+//   platform is asked once more for what came.
 // - Keys and a break that come while the game sleeps are held and enter the buffer when the
 //   sleep ends, stamped with its deadline, as a headless run of the recording types them.
 //   A key that comes at a key wait enters at once, stamped with the time it came.

@@ -67,6 +67,8 @@ class WindowHost final : public Host, private realtime::Platform {
   void Attend();
   void EndIfAsked();
   void DrainEvents();
+  // Handles the events in SDL's queue, without asking the display for more.
+  void TakeQueuedEvents();
   // The next event, waiting for it until wake (none: as long as it takes).
   std::optional<SDL_Event> NextEvent(std::optional<Clock::time_point> wake);
   void HandleEvent(const SDL_Event& event);
@@ -88,6 +90,7 @@ class WindowHost final : public Host, private realtime::Platform {
   TitleState title_;
   FullscreenState fullscreen_;
   bool quit_seen_ = false;
+  Clock::time_point last_pump_{};  // when the display was last asked for events
   std::optional<StopWake> stop_wake_;
   std::optional<script::ParsedScript> replay_;  // until the core takes it
   std::optional<realtime::Core> core_;          // from the window's opening on

@@ -90,18 +90,20 @@ Region GraphicsChanges(ShownFrame& shown, bool whole) {
   Region region;
   if (whole) {
     region = {0, 0, pc::vga::GraphicsWidth, pc::vga::GraphicsHeight};
-  } else {
-    for (int y = 0; y < pc::vga::GraphicsHeight; ++y) {
-      const size_t row = size_t(y) * pc::vga::GraphicsWidth;
-      if (std::memcmp(now + row, shown.memory.data() + row, pc::vga::GraphicsWidth) == 0) continue;
-      int first = 0;
-      while (now[row + size_t(first)] == shown.memory[row + size_t(first)]) ++first;
-      int last = pc::vga::GraphicsWidth - 1;
-      while (now[row + size_t(last)] == shown.memory[row + size_t(last)]) --last;
-      region.Add(first, y, last + 1, y + 1);
-    }
+    shown.memory.assign(now, now + GraphicsPixels);
+    return region;
   }
-  shown.memory.assign(now, now + GraphicsPixels);
+  // A game's frame changes a few rows: only those are copied.
+  for (int y = 0; y < pc::vga::GraphicsHeight; ++y) {
+    const size_t row = size_t(y) * pc::vga::GraphicsWidth;
+    if (std::memcmp(now + row, shown.memory.data() + row, pc::vga::GraphicsWidth) == 0) continue;
+    int first = 0;
+    while (now[row + size_t(first)] == shown.memory[row + size_t(first)]) ++first;
+    int last = pc::vga::GraphicsWidth - 1;
+    while (now[row + size_t(last)] == shown.memory[row + size_t(last)]) --last;
+    region.Add(first, y, last + 1, y + 1);
+    std::memcpy(shown.memory.data() + row, now + row, pc::vga::GraphicsWidth);
+  }
   return region;
 }
 
@@ -176,6 +178,12 @@ bool EnsureFrame(DrawState& draw, int width, int height) {
 void Show(DrawState& draw, const SDL_Rect* part) {
   draw.recompose = false;
   SDL_RenderCopy(draw.renderer, draw.frame.get(), part, part);
+  if (part && draw.window_surface) {
+    // What SDL_RenderPresent does on the window's surface, for the part alone: the display
+    // then copies a few pixels, not the whole window, for a game's frame.
+    SDL_RenderFlush(draw.renderer);
+    if (SDL_UpdateWindowSurfaceRects(SDL_RenderGetWindow(draw.renderer), part, 1) == 0) return;
+  }
   SDL_RenderPresent(draw.renderer);
 }
 
@@ -199,6 +207,10 @@ bool Paint(DrawState& draw, bool cursor_shown) {
     shown.mode = mode;
     shown.layout = layout;
     shown.dac = pc::vga::Dac();
+    const SDL_PixelFormat* format = draw.pixel_format.get();
+    draw.palette = Palette([format](uint8_t r, uint8_t g, uint8_t b) {
+      return SDL_MapRGBA(format, r, g, b, 255) | ~(format->Rmask | format->Gmask | format->Bmask);
+    });
   }
   const Region changed = text ? TextChanges(draw, cursor_shown, whole) : GraphicsChanges(shown, whole);
   if (changed.Empty() && !draw.recompose) return false;
@@ -211,11 +223,7 @@ bool Paint(DrawState& draw, bool cursor_shown) {
         shown.valid = false;
         return false;
       }
-      const SDL_PixelFormat* format = draw.pixel_format.get();
-      const auto palette = Palette([format](uint8_t r, uint8_t g, uint8_t b) {
-        return SDL_MapRGBA(format, r, g, b, 255) | ~(format->Rmask | format->Gmask | format->Bmask);
-      });
-      Scale(SourcePixels(draw.text_indices), palette, layout, rect, static_cast<uint32_t*>(pixels), pitch / 4);
+      Scale(SourcePixels(draw.text_indices), draw.palette, layout, rect, static_cast<uint32_t*>(pixels), pitch / 4);
       SDL_UnlockTexture(draw.frame.get());
     }
   }
@@ -284,6 +292,11 @@ bool KeepsFrame(SDL_Renderer* renderer) {
   SDL_RendererInfo info{};
   if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
   return (info.flags & SDL_RENDERER_SOFTWARE) || SoftwareRasteriser(renderer);
+}
+
+bool DrawsOnWindowSurface(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  return SDL_GetRendererInfo(renderer, &info) == 0 && std::string_view(info.name) == "software";
 }
 
 void Draw(DrawState& draw, bool cursor_shown) {

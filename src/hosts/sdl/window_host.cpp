@@ -19,6 +19,15 @@ using namespace std::chrono_literals;
 
 // After the orderly quit the credits stay this long, unless a key ends them sooner.
 constexpr auto BriefEndScreen = 3s;
+// A wait for events that ends this soon is slept on the clock, its events taken after it:
+// SDL's timed wait asks the X server a dozen times whenever it is entered, which in play
+// (a wait in every frame) cost more than all else the window does. A frame's delay is at
+// most 100 ms, so the window still answers a close or a resize within a frame.
+constexpr auto ClockWaitLimit = 100ms;
+// Outside its waits the window asks the display for events at most this often: a game polls
+// the keyboard and sleeps in every frame, and each ask costs the X server a few round trips.
+// Events already in SDL's queue are taken at every call.
+constexpr auto PumpInterval = 1ms;
 
 bool TextShown() { return pc::vga::Mode() != pc::vga::GraphicsMode; }
 
@@ -88,6 +97,7 @@ bool WindowHost::Create(std::string& error) {
   }
   draw_.renderer = renderer_.get();
   draw_.frame_kept = KeepsFrame(renderer_.get());
+  draw_.window_surface = DrawsOnWindowSurface(renderer_.get());
 
   // Frames come at the game's pace; drawing more often than the display shows them is waste.
   SDL_DisplayMode mode{};
@@ -112,7 +122,9 @@ bool WindowHost::Create(std::string& error) {
 // ---- the door ----
 
 void WindowHost::Present() {
-  Attend();
+  // The wait that follows asks the display for events; a close already queued ends it here.
+  TakeQueuedEvents();
+  EndIfAsked();
   // Drawn in the wait that follows, where it is known how much time the frame has left.
   draw_.dirty = true;
 }
@@ -163,8 +175,17 @@ void WindowHost::DrawNow() {
 // ---- the real-time core's platform ----
 
 void WindowHost::WaitForEvent(std::optional<Clock::time_point> wake) {
-  if (const std::optional<SDL_Event> event = NextEvent(NextWake(wake, Clock::now()))) HandleEvent(*event);
-  DrainEvents();
+  const Clock::time_point now = Clock::now();
+  if (wake && *wake <= now) {
+    DrainEvents();
+  } else if (wake && *wake - now <= ClockWaitLimit) {
+    // Slept on the clock: the core asks for the events at the sleep's end.
+    std::this_thread::sleep_until(*wake);
+  } else if (const std::optional<SDL_Event> event = NextEvent(NextWake(wake, Clock::now()))) {
+    HandleEvent(*event);
+    // The wait has just asked the display for what came: the rest is in SDL's queue.
+    TakeQueuedEvents();
+  }
   EndIfAsked();
 }
 
@@ -194,8 +215,17 @@ void WindowHost::EndIfAsked() {
 }
 
 void WindowHost::DrainEvents() {
+  const Clock::time_point now = Clock::now();
+  if (now - last_pump_ >= PumpInterval) {
+    SDL_PumpEvents();
+    last_pump_ = now;
+  }
+  TakeQueuedEvents();
+}
+
+void WindowHost::TakeQueuedEvents() {
   SDL_Event event;
-  while (SDL_PollEvent(&event) == 1) HandleEvent(event);
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) HandleEvent(event);
   FlushHeldKey(input_);
 }
 
@@ -208,14 +238,13 @@ std::optional<SDL_Event> WindowHost::NextEvent(std::optional<Clock::time_point> 
       if (SDL_PollEvent(&event) != 1) return std::nullopt;
       return event;
     }
-    // SDL counts whole milliseconds: a shorter wait is slept here.
-    if (timeout < 1ms) {
-      std::this_thread::sleep_for(timeout);
-      return std::nullopt;
-    }
-    timeout_ms = int(std::min<int64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(timeout).count(), INT32_MAX));
+    // SDL counts whole milliseconds: rounded up, the wait ends at its wake or a little after,
+    // which the real-time core's final stretch leaves room for, never before it.
+    timeout_ms = int(std::min<int64_t>(std::chrono::ceil<std::chrono::milliseconds>(timeout).count(), INT32_MAX));
   }
-  if (SDL_WaitEventTimeout(&event, timeout_ms) != 1) return std::nullopt;
+  const int got = SDL_WaitEventTimeout(&event, timeout_ms);
+  last_pump_ = Clock::now();
+  if (got != 1) return std::nullopt;
   return event;
 }
 
