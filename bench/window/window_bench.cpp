@@ -685,7 +685,7 @@ void Report(const Options& options) {
         Value(m, "minimal-frames", 0, "%.3f") + " / " + Value(m, "minimal-frames", 1, "%.3f"));
     Row("frame period at 25 ms: drift over the run", Value(m, "frames", 3, "%+.4f %%"),
         Value(m, "minimal-frames", 3, "%+.4f %%"));
-    Row("play at 25 ms a frame: CPU of the process / of the X server (% of a core)",
+    Row("play at 25 ms a frame: CPU, process / X server (% of a core)",
         Value(m, "frames", 4, "%.2f %%") + " / " + Value(m, "frames", 5, "%.2f %%"),
         Value(m, "minimal-play", 4, "%.2f %%") + " / " + Value(m, "minimal-play", 5, "%.2f %%") +
             " (changing a cell of its window surface)");
