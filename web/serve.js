@@ -10,6 +10,7 @@ const root = path.resolve(dir);
 const types = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8',
   '.wasm': 'application/wasm', '.data': 'application/octet-stream', '.txt': 'text/plain; charset=utf-8',
+  '.png': 'image/png',
 };
 
 const server = http.createServer((request, response) => {
@@ -20,14 +21,28 @@ const server = http.createServer((request, response) => {
     response.writeHead(403).end();
     return;
   }
-  fs.readFile(file, (error, bytes) => {
-    if (error) {
+  fs.stat(file, (statError, info) => {
+    if (statError || !info.isFile()) {
       response.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found\n');
       return;
     }
-    response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream',
-                              'Cache-Control': 'no-cache' });
-    response.end(bytes);
+    // Every visit asks again (no-cache), and a file that has not changed since is not sent
+    // again: its validator is its size and time of change.
+    const tag = 'W/"' + info.size.toString(16) + '-' + Math.floor(info.mtimeMs).toString(16) + '"';
+    const headers = { 'Content-Type': types[path.extname(file)] || 'application/octet-stream',
+                      'Cache-Control': 'no-cache', ETag: tag, 'Last-Modified': info.mtime.toUTCString() };
+    if (request.headers['if-none-match'] === tag) {
+      response.writeHead(304, headers).end();
+      return;
+    }
+    fs.readFile(file, (error, bytes) => {
+      if (error) {
+        response.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found\n');
+        return;
+      }
+      response.writeHead(200, headers);
+      response.end(bytes);
+    });
   });
 });
 server.on('error', (error) => {

@@ -9,12 +9,14 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 #include <system_error>
 #include <utility>
 #include <vector>
 
 #include "files/data_file_names.h"
+#include "files/data_forms.h"
 #include "files/scrambler.h"
 #include "game/main_menu.h"
 #include "pc/dos.h"
@@ -152,8 +154,10 @@ DataDirectory Claim(fs::path path) {
     case DataLock::Outcome::Taken: break;
     case DataLock::Outcome::InUse: return Refused(data.path, {error, ExitDataInUse});
     case DataLock::Outcome::Failed: return Refused(data.path, {error, processLock.FailureCode()});
+    case DataLock::Outcome::Unlocked: data.warnings.push_back(error); break;
   }
   if (FillResult left = RemoveLeftovers(data.path); !left.error.empty()) return Refused(data.path, std::move(left));
+  for (std::string& warning : DataDirectoryWarnings(data.path)) data.warnings.push_back(std::move(warning));
   return data;
 }
 
@@ -235,6 +239,7 @@ FillResult FillPlayerDirectory(const fs::path& shipped, const fs::path& player, 
 FillResult RemoveLeftovers(const fs::path& directory, const DirectoryLister& list) {
   std::vector<std::string> leftovers = {std::string(scores::NewScoreFileName)};
   for (std::string_view file : game::ScrambledFiles) leftovers.push_back(files::WorkFileName(file));
+  leftovers.push_back(files::WorkFileName(files::FormsFileName));
   std::vector<std::string> names;
   std::error_code error;
   if (!list(directory, names, error)) return Failure("cannot list " + directory.string(), error);
@@ -242,22 +247,79 @@ FillResult RemoveLeftovers(const fs::path& directory, const DirectoryLister& lis
     const bool left = std::find(leftovers.begin(), leftovers.end(), name) != leftovers.end() ||
                       name.find(CopySuffix) != std::string::npos;
     if (!left) continue;
-    if (!fs::is_regular_file(fs::symlink_status(directory / name, error)) || error) continue;
+    // A link under a work file's name goes too (itself, never what it names): the game
+    // creates its work files afresh and never through a link.
+    const fs::file_status status = fs::symlink_status(directory / name, error);
+    if (error || !(fs::is_regular_file(status) || fs::is_symlink(status))) continue;
     fs::remove(directory / name, error);
     if (error) return Failure("cannot remove the leftover " + (directory / name).string(), error);
   }
   return {};
 }
 
+namespace {
+
+// Whether a new file can be made in the directory, found by making one: permission bits
+// say little (root writes anyway, a read-only mount refuses all). The probe's name is one
+// the leftovers' removal knows.
+int CannotCreateIn(const fs::path& directory) {
+  const fs::path probe = directory / (std::string(CopySuffix) + "probe-" + std::to_string(::getpid()));
+  const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return errno;
+  ::close(fd);
+  ::unlink(probe.c_str());
+  return 0;
+}
+
+std::string KindOfNonFile(const fs::file_status& status) {
+  switch (status.type()) {
+    case fs::file_type::directory: return "a directory";
+    case fs::file_type::fifo: return "a FIFO";
+    case fs::file_type::character:
+    case fs::file_type::block: return "a device";
+    case fs::file_type::socket: return "a socket";
+    case fs::file_type::not_found: return "a link to nothing";
+    default: return "not a file";
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> DataDirectoryWarnings(const fs::path& directory) {
+  std::vector<std::string> warnings;
+  if (const int cause = CannotCreateIn(directory); cause != 0) {
+    warnings.push_back(directory.string() + ": the data directory cannot be written (" + std::strerror(cause) +
+                       "): the game plays, but no score can be saved");
+  }
+  std::vector<std::string> names;
+  std::error_code error;
+  ListDirectory(directory, names, error);
+  for (const std::string& name : names) {
+    const std::string lower = Lower(name);
+    if (lower == Lower(std::string(files::ScoreFileName))) {
+      struct stat info {};
+      // The read-only attribute is the owner's write bit; the game never replaces such a file.
+      if (::stat((directory / name).c_str(), &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & S_IWUSR) == 0) {
+        warnings.push_back((directory / name).string() + ": read-only: the game plays, but no score can be saved");
+      }
+    } else if (lower == Lower(std::string(files::SceneListFileName))) {
+      const fs::file_status status = fs::status(directory / name, error);
+      if (!fs::is_regular_file(status)) {
+        warnings.push_back((directory / name).string() + ": " + KindOfNonFile(status) +
+                           ", not a file: the scene menu cannot read it");
+      }
+    }
+  }
+  return warnings;
+}
+
 std::string UnloadedPictureReport() {
   if (video::PcxError != 1) return {};
-  // The game says only "File error!"; opening the picture again tells why it failed.
+  // The game says only "File error!"; the loader kept why its open failed, if it did.
   const std::string name(video::PcxFileName.View());
-  uint16_t handle = 0;
-  if (!pc::dos::Open(name, pc::dos::OpenRead, handle)) {
-    return runtime::DataFileFailure(pc::dos::GetExtendedError().code, name, "the picture cannot be loaded");
+  if (video::PcxOpenFailure != 0) {
+    return runtime::DataFileFailure(video::PcxOpenFailure, name, "the picture cannot be loaded");
   }
-  pc::dos::Close(handle);
   return "wyrmbit: " + (pc::dos::CurrentDirectory() / name).string() +
          ": the picture cannot be loaded: the game cannot read it as a PCX picture";
 }

@@ -15,4 +15,9 @@ std::string StateJson(std::optional<int> exit_code);
 // the screen (text.txt).
 std::string TextScreen();
 
+// The words the game draws in its pictures, which no text screen holds, as UTF-8 JSON for
+// the page to say: {"scenes": [the scene menu's 18 names], "hallOfFame": [18 {name, score,
+// scene}]}, as the game holds them now.
+std::string PictureWordsJson();
+
 }  // namespace app

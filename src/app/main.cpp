@@ -18,6 +18,7 @@
 #include <system_error>
 
 #include "app/command_line.h"
+#include "app/comforts.h"
 #include "app/data_dir.h"
 #include "app/dump.h"
 #include "app/end_screen.h"
@@ -56,7 +57,7 @@ void ReportEnding(std::string_view message) {
 
 int FailUsage(std::string_view reason) {
   std::fflush(stdout);
-  std::cerr << "wyrmbit: " << reason << '\n' << Usage << std::flush;
+  std::cerr << "wyrmbit: " << reason << '\n' << Usage() << std::flush;
   return ExitUsage;
 }
 
@@ -120,6 +121,7 @@ struct Session {
   std::optional<app::recording::ReplayDirectory> scratch;
   uint32_t seed = 0;
   std::unique_ptr<app::recording::Recorder> recorder;
+  host::comforts::Settings settings;  // the player's comforts and house rules
   std::unique_ptr<host::Host> host;
 };
 
@@ -175,8 +177,16 @@ Refusal PrepareData(const Options& options, Session& session) {
   const app::DataDirectory data = app::PrepareDataDirectory(options.data);
   if (!data.error.empty()) {
     Report(data.error);
+#ifdef WYRMBIT_WINDOW
+    // Started from a desktop's menu, a second game would end unseen: no terminal shows the line.
+    if (data.failure_code == app::ExitDataInUse && !options.headless && !::isatty(STDIN_FILENO) &&
+        !::isatty(STDERR_FILENO)) {
+      host::sdl::ShowMessageBox("wyrmbit cannot start", "wyrmbit: " + data.error);
+    }
+#endif
     return data.failure_code;
   }
+  for (const std::string& warning : data.warnings) Report(warning);
   // The game runs inside the data directory; paths given relative to where we started
   // must keep meaning what they meant.
   session.player_data = fs::absolute(data.path);
@@ -185,6 +195,25 @@ Refusal PrepareData(const Options& options, Session& session) {
   if (session.options.dump) session.options.dump = fs::absolute(*session.options.dump);
   if (session.options.record) session.options.record = fs::absolute(*session.options.record);
   return std::nullopt;
+}
+
+// The comforts kept in the player's directory, or those given, which the window keeps for
+// the next starts (a headless run, a test's or a script's, leaves the player's choice alone).
+void ChooseComforts(Session& session) {
+  session.settings = LoadSettings(session.player_data);
+  if (!session.options.comforts) return;
+  std::string ignored;  // the command line has checked the list
+  session.settings = host::comforts::ParseComfortList(*session.options.comforts, session.settings, ignored)
+                         .value_or(session.settings);
+  if (session.options.headless) return;
+  if (const std::string failure = SaveSettings(session.player_data, session.settings); !failure.empty()) {
+    Report("--comforts: not kept: " + failure);
+  }
+}
+
+// A replay plays under the house rules it was recorded with, whatever the player's are now.
+void ApplyHouseRules(const Session& session) {
+  scores::Rules = session.replay ? session.replay->header.house_rules : HouseRulesOf(session.settings);
 }
 
 // A replay plays in a copy, so the player's own scores are never touched.
@@ -259,6 +288,11 @@ Refusal OpenHost(Session& session) {
   window.pause_on_focus_loss = !options.no_pause_on_focus_loss;
   window.screenshot_directory = session.player_data / "screenshots";
   window.icon_file = FindWindowIcon();
+  window.comforts = session.settings;
+  window.verbose = options.verbose;
+  window.save_settings = [directory = session.player_data](const host::comforts::Settings& settings) {
+    return SaveSettings(directory, settings);
+  };
   if (session.replay) {
     window.replay = std::move(session.keys);
     window.replay_speed_permille = options.speed_permille.value_or(1000);
@@ -322,12 +356,15 @@ int Run(const Options& options) {
   Session session;
   if (const Refusal refused = ReadKeys(options, session)) return *refused;
   if (const Refusal refused = PrepareData(options, session)) return *refused;
+  ChooseComforts(session);
   if (const Refusal refused = MakeReplayCopy(session)) return *refused;
   if (const Refusal refused = EnterDataDirectory(session)) return *refused;
   if (const Refusal refused = ChooseSeed(session)) return *refused;
+  ApplyHouseRules(session);
   if (const Refusal refused = StartRecorder(session)) return *refused;
   if (const Refusal refused = OpenHost(session)) return *refused;
   host::Install(session.host.get());
+  OfferGameView();
   InstallStopHandlers();
   if (session.recorder) session.recorder->Watch();
   return EndSession(session, PlayGame());

@@ -160,6 +160,7 @@ Header DescribeStart(std::string_view version, uint32_t seed) {
   header.seed = seed;
   header.scores = ReadDataFile(files::ScoreFileName);
   header.files = CheckDataFiles();
+  header.house_rules = scores::Rules;
   return header;
 }
 
@@ -199,6 +200,9 @@ std::unique_ptr<Recorder> Recorder::Start(const fs::path& path, const Header& he
       "# --replay FILE first checks the data files below and keeps every key in its frame.\n";
   text += "# version: " + header.version + "\n";
   text += "# seed: " + std::to_string(header.seed) + "\n";
+  if (const std::string rules = scores::HouseRuleNames(header.house_rules); !rules.empty()) {
+    text += "# house-rules: " + rules + "\n";
+  }
   if (header.scores) {
     const std::vector<uint8_t>& scores = *header.scores;
     text += "# scores: " + std::to_string(scores.size()) + " bytes\n";
@@ -350,6 +354,22 @@ std::string ReadFileLine(std::string_view value, Header& header) {
   return {};
 }
 
+// Names joined by commas. A rule this wyrmbit does not know would play another game, so the
+// recording is refused rather than replayed without it.
+std::string ReadHouseRules(std::string_view value, Header& header) {
+  header.house_rules = {};
+  size_t start = 0;
+  for (;;) {
+    const size_t comma = value.find(',', start);
+    const std::string_view name = value.substr(start, comma == std::string_view::npos ? comma : comma - start);
+    if (!scores::SetHouseRule(header.house_rules, name)) {
+      return "a house rule this wyrmbit does not know: \"" + std::string(name) + "\"";
+    }
+    if (comma == std::string_view::npos) return {};
+    start = comma + 1;
+  }
+}
+
 // One "# name: value" entry; an entry of another name is passed over, for later formats'
 // sake. Empty on success, else the reason.
 std::string ReadHeaderEntry(std::string_view name, std::string_view value, Header& header, HeaderSeen& seen) {
@@ -367,6 +387,8 @@ std::string ReadHeaderEntry(std::string_view name, std::string_view value, Heade
     return ReadScoresHex(value, header);
   } else if (name == "file") {
     return ReadFileLine(value, header);
+  } else if (name == "house-rules") {
+    return ReadHouseRules(value, header);
   }
   return {};
 }

@@ -1,9 +1,11 @@
 #include "game/spine.h"
 
+#include "files/data_forms.h"
 #include "files/scrambler.h"
 #include "game/data_files.h"
 #include "game/main_menu.h"
 #include "game/speed.h"
+#include "pc/screen.h"
 #include "play/play_state.h"
 #include "play/worm.h"
 #include "runtime/console.h"
@@ -12,6 +14,7 @@
 #include "runtime/setup.h"
 #include "scores/game_over.h"
 #include "scores/high_scores.h"
+#include "scores/house_rules.h"
 #include "scores/scenes.h"
 #include "video/frame_buffer.h"
 #include "video/pcx.h"
@@ -25,12 +28,14 @@ void RunProgram() {
   video::InitPcx();
   runtime::InitRuntimeSetup();
 
+  LoadKnownForms();
   for (std::string_view file : ScrambledFiles) UnscrambleIfScrambled(file, files::ScrambleKey());
   scores::CurrentScene.displayName.Assign("CITY");
   scores::CurrentScene.pictureFile.Assign("CITY.PCX");
   scores::LoadHighScores();
   AskSpeed();
   video::ShowTitlePicture();
+  pc::screen::Show(pc::screen::Screen::Title);
   runtime::WaitKey();
 
   for (;;) {
@@ -39,6 +44,7 @@ void RunProgram() {
     RunMainMenu();
     scores::ShowScenePicture();
     play::DrawPlayField();
+    pc::screen::Show(pc::screen::Screen::Play);
     do {
       play::PlaceFood();
       play::CountFrame();
@@ -61,6 +67,8 @@ void ResetGame() {
   scores::ResetScenes();
   scores::ResetHighScores();
   scores::ResetGameOver();
+  scores::ResetHouseRules();
+  files::ResetDataForms();
 }
 
 }  // namespace game

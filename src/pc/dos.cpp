@@ -113,13 +113,13 @@ struct PendingFault {
   unsigned skip = 0;
 };
 std::array<std::optional<PendingFault>, size_t(Fault::Count)> faults;
+// Host errors (errno values) that a host call of the kind meets, to try the mapping below.
+std::array<std::optional<PendingFault>, size_t(Fault::Count)> host_faults;
 
 CallWatcher watcher = nullptr;
 
-// True when a fault was injected for this call and its turn has come.
-bool Injected(Fault call, uint16_t& code) {
-  if (watcher != nullptr) watcher(call);
-  auto& pending = faults[size_t(call)];
+// True when the pending fault's turn has come; it is then used up and code is its code.
+bool Due(std::optional<PendingFault>& pending, uint16_t& code) {
   if (!pending) return false;
   if (pending->skip > 0) {
     --pending->skip;
@@ -127,6 +127,20 @@ bool Injected(Fault call, uint16_t& code) {
   }
   code = pending->code;
   pending.reset();
+  return true;
+}
+
+// True when a fault was injected for this call and its turn has come.
+bool Injected(Fault call, uint16_t& code) {
+  if (watcher != nullptr) watcher(call);
+  return Due(faults[size_t(call)], code);
+}
+
+// True when a host error was injected for this call and its turn has come; errno is set.
+bool HostFails(Fault call) {
+  uint16_t host_error = 0;
+  if (!Due(host_faults[size_t(call)], host_error)) return false;
+  errno = host_error;
   return true;
 }
 
@@ -204,18 +218,22 @@ bool LookUp(const fs::path& directory, const std::string& part, std::optional<fs
   std::error_code ec;
   const fs::path exact = directory / part;
   const fs::file_type type = fs::symlink_status(exact, ec).type();
+  if (HostFails(Fault::Stat)) ec = std::error_code(errno, std::generic_category());
   if (type != fs::file_type::not_found && !ec) {
     found = exact;
     return true;
   }
-  if (ec && ec.value() != ENOENT) return Fail(CodeOfErrno(ec.value(), PathNotFound));
+  // A stat that fails for any other reason than a missing name is a fault of the disk.
+  if (ec && ec.value() != ENOENT) return Fail(CodeOfErrno(ec.value(), ReadFault));
   std::optional<std::string> best;
   fs::directory_iterator it(directory, ec);
+  if (!ec && HostFails(Fault::List)) ec = std::error_code(errno, std::generic_category());
   for (fs::directory_iterator end; !ec && it != end; it.increment(ec)) {
     const std::string entry = it->path().filename().string();
     if (CaseInsensitiveEqual(entry, part) && (!best || entry < *best)) best = entry;
   }
-  if (ec) return Fail(CodeOfErrno(ec.value(), PathNotFound));
+  // An unreadable directory is denied access (EACCES) or a read fault, never "path not found".
+  if (ec) return Fail(CodeOfErrno(ec.value(), ReadFault));
   if (best) found = directory / *best;
   return true;
 }
@@ -239,7 +257,13 @@ bool Locate(std::string_view name, Located& located) {
     directory = *found;
   }
   std::error_code ec;
-  if (!fs::is_directory(directory, ec)) return Fail(PathNotFound);
+  bool is_directory = fs::is_directory(directory, ec);
+  if (HostFails(Fault::Stat)) {
+    ec = std::error_code(errno, std::generic_category());
+    is_directory = false;
+  }
+  if (ec && ec.value() != ENOENT && ec.value() != ENOTDIR) return Fail(CodeOfErrno(ec.value(), ReadFault));
+  if (!is_directory) return Fail(PathNotFound);
   if (!LookUp(directory, parts->back(), found)) return false;
   if (found) {
     located = {*found, true};
@@ -285,10 +309,13 @@ bool OpenInto(const fs::path& path, int flags, mode_t create_mode, uint8_t acces
   const auto free_handle = FreeHandle();
   if (!free_handle) return Fail(TooManyOpenFiles);
   // Without O_NONBLOCK, opening a FIFO would wait for a writer that never comes.
-  UniqueFd fd(::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, create_mode));
-  if (!fd.valid()) return Fail(CodeOfErrno(errno, AccessDenied));
+  UniqueFd fd(HostFails(Fault::Open) ? -1 : ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, create_mode));
+  // Causes the host does not name (EIO, ESTALE, ...) are faults of the disk: a read fault
+  // for an open, a write fault for a create.
+  const uint16_t fault = (flags & O_CREAT) != 0 ? WriteFault : ReadFault;
+  if (!fd.valid()) return Fail(CodeOfErrno(errno, fault));
   struct stat info {};
-  if (::fstat(fd.get(), &info) != 0) return Fail(CodeOfErrno(errno, AccessDenied));
+  if (::fstat(fd.get(), &info) != 0) return Fail(CodeOfErrno(errno, ReadFault));
   if (!S_ISREG(info.st_mode)) return Fail(AccessDenied);
   const int status = ::fcntl(fd.get(), F_GETFL);
   if (status < 0 || ::fcntl(fd.get(), F_SETFL, status & ~O_NONBLOCK) != 0) return Fail(AccessDenied);
@@ -310,14 +337,19 @@ bool CreateFile(std::string_view name, uint16_t attributes, bool must_be_new, ui
   if (!Locate(name, located)) return false;
   if (located.exists) {
     if (must_be_new) return Fail(FileExists);
+    // The entry itself, not what it may link to: a created file is written where its name
+    // is, and a link placed under a work file's name must not make a save write elsewhere.
     struct stat info {};
-    if (::stat(located.path.c_str(), &info) != 0) return Fail(CodeOfErrno(errno, AccessDenied));
+    if (HostFails(Fault::Stat) || ::lstat(located.path.c_str(), &info) != 0) {
+      return Fail(CodeOfErrno(errno, ReadFault));
+    }
     if (!S_ISREG(info.st_mode) || !Writable(info)) return Fail(AccessDenied);
     if (!SharingAllowsAll(info, OpenReadWrite, 0)) return Fail(SharingViolation);
   }
   // O_EXCL on a new name: if something appeared meanwhile, the call fails rather than
-  // taking over a file it did not look at.
-  const int flags = O_RDWR | O_CREAT | (located.exists ? O_TRUNC : O_EXCL);
+  // taking over a file it did not look at; O_NOFOLLOW keeps a link that appeared from
+  // being followed.
+  const int flags = O_RDWR | O_CREAT | O_NOFOLLOW | (located.exists ? O_TRUNC : O_EXCL);
   if (!OpenInto(located.path, flags, 0666, OpenReadWrite, 0, handle)) return false;
   // A read-only attribute binds the file, not the handle just made.
   if (attributes & AttrReadOnly) ::fchmod(handles[handle]->fd.get(), 0444);
@@ -345,7 +377,7 @@ bool Open(std::string_view name, uint8_t mode, uint16_t& handle) {
   if (!Locate(name, located)) return false;
   if (!located.exists) return Fail(FileNotFound);
   struct stat info {};
-  if (::stat(located.path.c_str(), &info) != 0) return Fail(CodeOfErrno(errno, FileNotFound));
+  if (HostFails(Fault::Stat) || ::stat(located.path.c_str(), &info) != 0) return Fail(CodeOfErrno(errno, ReadFault));
   if (!S_ISREG(info.st_mode)) return Fail(AccessDenied);
   // The read-only attribute is the owner's write permission; it binds even where the
   // host would let the process write anyway (as root).
@@ -492,7 +524,7 @@ bool GetAttributes(std::string_view name, uint16_t& attributes) {
   if (!Locate(name, located)) return false;
   if (!located.exists) return Fail(FileNotFound);
   struct stat info {};
-  if (::stat(located.path.c_str(), &info) != 0) return Fail(CodeOfErrno(errno, FileNotFound));
+  if (::stat(located.path.c_str(), &info) != 0) return Fail(CodeOfErrno(errno, ReadFault));
   if (S_ISDIR(info.st_mode)) {
     attributes = AttrDirectory;
   } else {
@@ -506,7 +538,7 @@ bool SetAttributes(std::string_view name, uint16_t attributes) {
   if (!Locate(name, located)) return false;
   if (!located.exists) return Fail(FileNotFound);
   struct stat info {};
-  if (::stat(located.path.c_str(), &info) != 0) return Fail(CodeOfErrno(errno, FileNotFound));
+  if (::stat(located.path.c_str(), &info) != 0) return Fail(CodeOfErrno(errno, ReadFault));
   if (S_ISDIR(info.st_mode) || (attributes & (AttrVolume | AttrDirectory))) return Fail(AccessDenied);
   // Only the read-only bit has a counterpart here; hidden, system and archive are
   // accepted and not kept.
@@ -569,7 +601,7 @@ bool Rename(std::string_view from, std::string_view to) {
     target.path = target.path.parent_path() / parts->back();
   }
   fs::rename(source.path, target.path, ec);
-  if (ec) return Fail(CodeOfErrno(ec.value(), AccessDenied));
+  if (ec) return Fail(CodeOfErrno(ec.value(), WriteFault));
   return true;
 }
 
@@ -591,14 +623,15 @@ bool Replace(std::string_view from, std::string_view to) {
   if (!Locate(to, target)) return false;
   if (target.exists) {
     struct stat info {};
-    if (::stat(target.path.c_str(), &info) != 0) return Fail(CodeOfErrno(errno, FileNotFound));
+    if (::stat(target.path.c_str(), &info) != 0) return Fail(CodeOfErrno(errno, ReadFault));
     // The entry found ignoring case is the one replaced, so no second spelling appears.
     if (S_ISDIR(info.st_mode) || !Writable(info) || OpenByThisProcess(info)) return Fail(AccessDenied);
   }
   if (!SyncPath(source.path, O_RDONLY)) return Fail(WriteFault);
   std::error_code ec;
-  fs::rename(source.path, target.path, ec);
-  if (ec) return Fail(CodeOfErrno(ec.value(), AccessDenied));
+  if (HostFails(Fault::Replace)) ec = std::error_code(errno, std::generic_category());
+  else fs::rename(source.path, target.path, ec);
+  if (ec) return Fail(CodeOfErrno(ec.value(), WriteFault));
   if (!SyncPath(target.path.parent_path(), O_RDONLY | O_DIRECTORY)) return Fail(WriteFault);
   return true;
 }
@@ -609,7 +642,7 @@ bool Delete(std::string_view name) {
   if (!Locate(name, located)) return false;
   if (!located.exists) return Fail(FileNotFound);
   struct stat info {};
-  if (::stat(located.path.c_str(), &info) != 0) return Fail(CodeOfErrno(errno, FileNotFound));
+  if (::stat(located.path.c_str(), &info) != 0) return Fail(CodeOfErrno(errno, ReadFault));
   if (S_ISDIR(info.st_mode) || !Writable(info)) return Fail(AccessDenied);
   // SHARE refuses to delete a file that a handle still has open.
   if (OpenByThisProcess(info)) return Fail(AccessDenied);
@@ -645,6 +678,10 @@ void WatchCalls(CallWatcher watching) { watcher = watching; }
 
 void InjectFault(Fault call, uint16_t code, unsigned skip) { faults[size_t(call)] = PendingFault{code, skip}; }
 
+void InjectHostError(Fault call, int host_error, unsigned skip) {
+  host_faults[size_t(call)] = PendingFault{uint16_t(host_error), skip};
+}
+
 uint16_t CodeOfHostError(int host_error, uint16_t otherwise) { return CodeOfErrno(host_error, otherwise); }
 
 void CloseAll() {
@@ -658,6 +695,7 @@ void ResetDos() {
   current_directory.clear();
   space_left.reset();
   faults = {};
+  host_faults = {};
 }
 
 }  // namespace pc::dos

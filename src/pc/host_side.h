@@ -12,6 +12,7 @@
 #include "pc/keyboard.h"
 #include "pc/memory.h"
 #include "pc/process.h"
+#include "pc/screen.h"
 #include "pc/vga.h"
 
 namespace pc::host_side {
@@ -56,6 +57,11 @@ using pc::vga::Mode;
 using pc::vga::TextColours;
 using pc::vga::TextColumns;
 using pc::vga::TextRows;
+
+// Which screen the game is at, for what a host offers beside the game (its keys, its words);
+// and the PC's 8x8 font, for the words a host draws over the picture (render/overlay.h).
+using pc::Font8x8;
+using pc::screen::Screen;
 
 // The end of the process: a closed window or a finished script ends it; while it ends, its
 // exit routines may still write and wait.

@@ -3,7 +3,9 @@
 #include <string_view>
 
 #include "files/data_file_names.h"
+#include "files/data_forms.h"
 #include "pc/process.h"
+#include "pc/screen.h"
 #include "runtime/file_steps.h"
 #include "runtime/keyboard.h"
 #include "runtime/numbers.h"
@@ -47,6 +49,7 @@ void LoadHighScores() {
 }
 
 void ShowHighScores() {
+  pc::screen::Show(pc::screen::Screen::HallOfFame);
   video::ClearScreen();
   runtime::TextFile file;
   runtime::OpenTextFile(file, ScoreFileName);
@@ -74,6 +77,11 @@ void SaveHighScores() {
       runtime::WriteTextLine(file, entry.sceneName.View());
     }
     runtime::CloseTextFile(file);
+    // The new table is known as plain before it is in place, so a start after a kill at
+    // any point knows the table's form, whichever of the two it finds.
+    if (const uint16_t code = files::KnowNextPlainForm(ScoreFileName, NewScoreFileName); code != 0) {
+      runtime::StopForDataFile(code, ScoreFileName, "cannot be saved, as FORMS.DAT cannot be written");
+    }
     // In one step: SCORES.DAT is the old table until the new one is wholly there.
     runtime::ReplaceFile(NewScoreFileName, ScoreFileName);
   } catch (const pc::ProcessEnd&) {

@@ -419,6 +419,77 @@ TEST_F(WindowTest, TheEndScreenSaysHowTheGameEndedAndGoesWithAKey) {
   window->ShowEndScreen({"ended with code 106", false});  // closing the window ends it too
 }
 
+// Where the window's words over the picture stand: the rows of their box (its paper, a
+// colour that the pattern and the black around it never show), and whether any of its
+// letters (white) are in it. None: no box.
+struct NoticeBox {
+  int top = -1;
+  int bottom = -1;
+  bool letters = false;
+};
+NoticeBox FindNotice(const Frame& frame) {
+  NoticeBox box;
+  for (int y = 0; y < frame.height; ++y) {
+    for (int x = 0; x < frame.width; ++x) {
+      if (frame.At(x, y) != 0x000060) continue;
+      if (box.top < 0) box.top = y;
+      box.bottom = y;
+    }
+  }
+  for (int y = std::max(box.top, 0); y <= box.bottom; ++y)
+    for (int x = 0; x < frame.width && !box.letters; ++x) box.letters = frame.At(x, y) == 0xFFFFFF;
+  return box;
+}
+
+// The pause, the end and a replay are told over the picture too (fullscreen has no title
+// bar): in the window's frame only, never in the game's pixels; the pause's words go with it.
+TEST_F(WindowTest, NoticesShowOverThePictureAndNeverInIt) {
+  script::ParsedScript replay = script::ParseKeyScript("wait:60000 1");
+  ASSERT_EQ(replay.error, "");
+  struct Case {
+    const char* what;
+    bool replaying;
+    double from, to;  // where the box must lie, in parts of the picture's height
+  };
+  for (const Case& c : {Case{"paused", false, 0.3, 0.7}, Case{"ended", false, 0.6, 1.0},
+                        Case{"replaying", true, 0.0, 0.4}}) {
+    SCOPED_TRACE(c.what);
+    WindowOptions options;
+    options.scale = 2;
+    if (c.replaying) options.replay = replay;
+    Open(options);
+    ShowPattern();
+    const std::vector<uint8_t> pixels(&pc::memory[pc::Linear(pc::VgaSegment, 0)],
+                                      &pc::memory[pc::Linear(pc::VgaSegment, 0)] + 64000);
+    ExpectPatternIn(Shown(), window->Layout().picture);
+    if (c.replaying) {
+      window->SleepUntil(pc::clock::NowMs() + 5);
+    } else if (std::string_view(c.what) == "paused") {
+      PushKey(SDLK_PAUSE);
+      window->PollInput();
+    } else {
+      PushKey(SDLK_SPACE);  // ends the end screen once it has been drawn
+      window->ShowEndScreen({"ended: File error!", false});
+    }
+    const render::Rect picture = window->Layout().picture;
+    const NoticeBox box = FindNotice(Shown());
+    ASSERT_GE(box.top, 0) << "no words over the picture";
+    EXPECT_TRUE(box.letters);
+    EXPECT_GE(box.top, picture.y + int(c.from * picture.h));
+    EXPECT_LE(box.bottom, picture.y + int(c.to * picture.h));
+    EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), &pc::memory[pc::Linear(pc::VgaSegment, 0)]))
+        << "the words went into the game's pixels";
+
+    if (std::string_view(c.what) == "paused") {
+      PushKey(SDLK_a);
+      window->PollInput();
+      ExpectPatternIn(Shown(), picture);
+      EXPECT_LT(FindNotice(Shown()).top, 0) << "the pause's words stayed";
+    }
+    window.reset();
+  }
+}
+
 // The window never gets smaller than a 4:3 picture of 320 x 240, before full screen or after.
 TEST_F(WindowTest, TheMinimumSizeHoldsAcrossFullscreen) {
   Open();

@@ -8,7 +8,6 @@
 'use strict';
 
 const assert = require('assert');
-const childProcess = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
@@ -20,15 +19,8 @@ const SEED = 43200000;
 
 // ---- native runs ----
 
-// A run plays in a copy of the shipped data: the game changes its data files as it goes.
 function nativeRun(args, name) {
-  const out = fs.mkdtempSync(path.join(options.work, name + '-'));
-  const data = path.join(out, 'data');
-  fs.cpSync(options.data, data, { recursive: true });
-  const dump = path.join(out, 'dump');
-  const run = childProcess.spawnSync(options.native, ['--headless', '--data', data, '--dump', dump, ...args],
-                                     { encoding: 'utf8', timeout: 60000 });
-  return { exit: run.status, stderr: run.stderr, dump: support.readDump(dump) };
+  return support.nativeRun(options, args, name);
 }
 
 function nativeReplay(recording, name) {
@@ -45,12 +37,14 @@ function assertSameScreen(shot, native, what) {
   assertSameMachine(shot, native.dump, what, null);
 }
 
-function assertSameMachine(shot, dump, what, exit) {
+// canvasAsNative false: the page's picture is not the dump's screen.png (after a break).
+function assertSameMachine(shot, dump, what, exit, canvasAsNative = true) {
   const expected = { ...dump.state, exit };
   assert.deepStrictEqual(shot.state, expected, what + ': state');
   assert.ok(Buffer.compare(shot.video, dump.video) === 0, what + ': video memory differs');
   assert.ok(Buffer.compare(shot.dac, dump.dac) === 0, what + ': DAC differs');
   assert.strictEqual(shot.text, dump.text, what + ': text screen');
+  if (!canvasAsNative) return;
   const png = dump.screen;
   assert.strictEqual(shot.canvas.width + 'x' + shot.canvas.height, png.width + 'x' + png.height, what + ': picture size');
   const differing = support.differingPixels(shot.canvas, png);
@@ -159,6 +153,7 @@ for (const [name, keys, code] of [
   test('the end by ' + name, async (browser) => {
     const page = await support.open(browser, SEED);
     for (const key of keys.slice(0, -1)) await page.keyAtWait(key);
+    const before = (await page.snapshot()).canvas;
     await page.key(keys[keys.length - 1]);
     const end = await page.untilEnded();
     assert.strictEqual(end.code, code, 'the page\'s end');
@@ -167,7 +162,11 @@ for (const [name, keys, code] of [
     assert.ok(await page.endShown(), 'the page shows the end and offers to play again');
     const native = nativeReplay(await page.recording(), 'end');
     assert.strictEqual(native.exit, code, 'the native replay\'s exit code: ' + native.stderr);
-    assertSameMachine(shot, native.dump, name, code);
+    // A break's "^C" is in the memory as black cells at the cursor, but the page keeps the
+    // picture the player saw.
+    const broken = code === 255;
+    if (broken) assert.ok(Buffer.compare(shot.canvas.rgba, before.rgba) === 0, 'the break left its mark on the picture');
+    assertSameMachine(shot, native.dump, name, code, !broken);
     await page.close();
   });
 }
@@ -225,6 +224,11 @@ test('the single file plays from file://', async (browser) => {
   assertSameScreen(shot, nativeReplay(await wrapped.recording(), 'single'), 'the hall of fame');
   await context.close();
 });
+
+require('./access_cases')(test, support, options);
+require('./words_cases')(test, support, options);
+require('./comforts_cases')(test, support, options);
+require('./onetab_cases')(test, support, options);
 
 // ---- running them ----
 

@@ -375,4 +375,16 @@ async function open(browserOrContext, seed, extra = '') {
   return wrapped;
 }
 
-module.exports = { Page, parseOptions, serve, setBase, base: () => base, launchOptions, readDump, decodePng, differingPixels, open };
+// A native --headless run in a copy of the shipped data (the game changes its data files as
+// it goes), with its dump.
+function nativeRun(options, args, name) {
+  const out = fs.mkdtempSync(path.join(options.work, name + '-'));
+  const data = path.join(out, 'data');
+  fs.cpSync(options.data, data, { recursive: true });
+  const dump = path.join(out, 'dump');
+  const run = childProcess.spawnSync(options.native, ['--headless', '--data', data, '--dump', dump, ...args],
+                                     { encoding: 'utf8', timeout: 60000 });
+  return { exit: run.status, stderr: run.stderr, dump: readDump(dump) };
+}
+
+module.exports = { Page, nativeRun, parseOptions, serve, setBase, base: () => base, launchOptions, readDump, decodePng, differingPixels, open };

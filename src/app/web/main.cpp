@@ -8,6 +8,7 @@
 #include <emscripten.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -16,18 +17,24 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "app/comforts.h"
 #include "app/data_dir.h"
 #include "app/exit_codes.h"
 #include "app/machine_state.h"
 #include "app/play_program.h"
 #include "app/recording.h"
+#include "host/comforts/comfort_overlay.h"
+#include "host/comforts/sounds.h"
 #include "host/host.h"
 #include "hosts/web/web_host.h"
 #include "pc/clock.h"
 #include "pc/dos.h"
 #include "pc/memory.h"
 #include "pc/reset.h"
+#include "pc/screen.h"
 #include "pc/vga.h"
 
 // The page's side: the seed of this session (?seed=N, else the time of day), a dropped
@@ -112,6 +119,10 @@ Session Run() {
   }
   if (::chdir(data.c_str()) != 0) return {app::ExitNoDataDirectory, data.string() + ": cannot enter the data directory"};
   pc::clock::SetStartTimeOfDayMs(seed);
+  // The settings panel keeps the player's choice beside the player's files; a replay plays
+  // under the house rules it was recorded with.
+  scores::Rules = replay ? replay->header.house_rules : app::HouseRulesOf(app::LoadSettings(PlayerData));
+  app::OfferGameView();
 
   std::error_code ignored;
   fs::create_directories(RecordingFile.parent_path(), ignored);
@@ -127,9 +138,14 @@ Session Run() {
   if (recorder) recorder->Watch();
 
   const app::GameEnd end = app::PlayProgram();
-  const Session session{end.exit_code, end.message};
+  // "File error!" ends with 0 as the quit does: the line naming the picture tells them apart.
+  const Session session{end.exit_code, end.exit_code == 0 && end.message.empty() ? app::UnloadedPictureReport()
+                                                                                  : end.message};
   if (recorder) recorder->Finish(session.code);
-  host.Draw();
+  // A break (255)'s "^C" goes into mode 13h's picture as black cells at the cursor: the page
+  // keeps the last picture the player saw, as the memory (the dump's) keeps the cells.
+  constexpr int BrokenOff = 255;
+  if (session.code != BrokenOff || pc::vga::Mode() != pc::vga::GraphicsMode) host.Draw();
   host::Install(nullptr);
   return session;
 }
@@ -170,6 +186,11 @@ EMSCRIPTEN_KEEPALIVE const char* wyrmbit_text() {
   return answer.c_str();
 }
 
+EMSCRIPTEN_KEEPALIVE const char* wyrmbit_picture_words() {
+  answer = app::PictureWordsJson();
+  return answer.c_str();
+}
+
 EMSCRIPTEN_KEEPALIVE const uint8_t* wyrmbit_video() { return &pc::memory[pc::Linear(pc::VgaSegment, 0)]; }
 
 EMSCRIPTEN_KEEPALIVE const uint8_t* wyrmbit_dac() { return pc::vga::Dac().data(); }
@@ -186,5 +207,63 @@ EMSCRIPTEN_KEEPALIVE const char* wyrmbit_resolve() {
 }
 
 EMSCRIPTEN_KEEPALIVE const char* wyrmbit_recording_file() { return RecordingFile.c_str(); }
+
+// The game as the page's comforts see it (host/comforts/game_view.h), as JSON with the
+// status line's and the English words; texts as their ASCII characters.
+EMSCRIPTEN_KEEPALIVE const char* wyrmbit_view() {
+  const host::comforts::GameView v = app::ViewOfGame();
+  const auto quoted = [](std::string_view text) {
+    std::string out = "\"";
+    for (const char c : text) {
+      if (c == '"' || c == '\\') out += '\\';
+      if (uint8_t(c) >= 0x20 && uint8_t(c) < 0x7F) out += c;
+    }
+    return out + "\"";
+  };
+  const auto number = [](const char* name, long long value) {
+    return std::string("\"") + name + "\":" + std::to_string(value) + ",";
+  };
+  std::string english = "[";
+  for (const std::string& line : host::comforts::EnglishLines(v)) english += (english.size() > 1 ? "," : "") + quoted(line);
+  answer = "{\"screen\":" + quoted(pc::screen::Name(v.screen)) + "," + number("score", v.score) +
+           number("frameDelay", v.frameDelay) + number("headX", v.headX) + number("headY", v.headY) +
+           number("tailX", v.tailX) + number("tailY", v.tailY) + number("foodX", v.foodX) + number("foodY", v.foodY) +
+           "\"foodPresent\":" + (v.foodPresent ? "true" : "false") + ",\"status\":" +
+           quoted(host::comforts::StatusLine(v)) + ",\"english\":" + english + "]}";
+  return answer.c_str();
+}
+
+// What happened in the game since the page last asked: 1 a meal, 2 the death, 4 a speed-up,
+// 8 a new entry in the hall of fame.
+EMSCRIPTEN_KEEPALIVE int wyrmbit_events() {
+  static host::comforts::GameView last = app::ViewOfGame();
+  const host::comforts::GameView now = app::ViewOfGame();
+  const host::comforts::GameEvents events = host::comforts::Compare(last, now);
+  last = now;
+  return (events.meal ? 1 : 0) | (events.death ? 2 : 0) | (events.speed_up ? 4 : 0) | (events.new_entry ? 8 : 0);
+}
+
+// The comforts the settings panel offers.
+EMSCRIPTEN_KEEPALIVE const char* wyrmbit_comfort_table() {
+  answer = "[";
+  for (const host::comforts::ComfortInfo& info : host::comforts::Comforts) {
+    if (answer.size() > 1) answer += ",";
+    answer += "{\"name\":\"" + std::string(info.name) + "\",\"says\":\"" + std::string(info.says) +
+              "\",\"houseRule\":" + (info.house_rule ? "true" : "false") + "}";
+  }
+  answer += "]";
+  return answer.c_str();
+}
+
+// A sound of the comforts as mono 16-bit samples at rate, made as the window makes it: the
+// count in sound_length.
+namespace {
+std::vector<int16_t> sound_samples;
+}
+EMSCRIPTEN_KEEPALIVE const int16_t* wyrmbit_sound(int sound, int rate, int volume) {
+  sound_samples = host::comforts::Synthesize(host::comforts::Sound(std::clamp(sound, 0, 4)), rate, volume);
+  return sound_samples.data();
+}
+EMSCRIPTEN_KEEPALIVE int wyrmbit_sound_length() { return int(sound_samples.size()); }
 
 }  // extern "C"

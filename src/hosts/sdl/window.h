@@ -18,6 +18,7 @@
 #include "host/realtime/realtime_core.h"
 #include "host/render/picture_layout.h"
 #include "hosts/sdl/sdl_handles.h"
+#include "hosts/sdl/window_comforts.h"
 #include "hosts/sdl/window_desktop.h"
 #include "hosts/sdl/window_draw.h"
 #include "hosts/sdl/window_host.h"
@@ -89,6 +90,7 @@ class WindowHost final : public Host, private realtime::Platform {
   DrawState draw_;
   TitleState title_;
   FullscreenState fullscreen_;
+  ComfortState comforts_;
   bool quit_seen_ = false;
   Clock::time_point last_pump_{};  // when the display was last asked for events
   std::optional<StopWake> stop_wake_;

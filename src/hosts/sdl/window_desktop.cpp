@@ -1,12 +1,18 @@
 #include "hosts/sdl/window_desktop.h"
 
+#include <langinfo.h>
+
+#include <algorithm>
+#include <clocale>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <string>
 #include <system_error>
 #include <utility>
 
 #include "hosts/sdl/sdl_handles.h"
+#include "pc/cp437.h"
 
 
 namespace host::sdl {
@@ -14,7 +20,42 @@ namespace {
 
 constexpr auto NoteShown = std::chrono::seconds(2);
 
+// The title's words in code page 437 for the PC's font: its dash, which the font lacks, as
+// the font's horizontal line, anything else it lacks as '?'.
+std::string InFont(std::string_view utf8) {
+  std::string out;
+  while (!utf8.empty()) {
+    if (utf8.starts_with("\u2014")) {
+      out += '\xC4';
+      utf8.remove_prefix(std::string_view("\u2014").size());
+      continue;
+    }
+    size_t length = 1;
+    const auto lead = uint8_t(utf8[0]);
+    if (lead >= 0xF0) length = 4;
+    else if (lead >= 0xE0) length = 3;
+    else if (lead >= 0xC0) length = 2;
+    length = std::min(length, utf8.size());
+    const std::optional<std::string> character = pc::Utf8ToCp437(utf8.substr(0, length));
+    out += character && character->size() == 1 ? *character : std::string("?");
+    utf8.remove_prefix(length);
+  }
+  return out;
+}
+
+bool CharactersAreUtf8() {
+  const char* codeset = nl_langinfo(CODESET);
+  return codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+}
+
 }  // namespace
+
+void UseUtf8Titles() {
+  if (CharactersAreUtf8()) return;
+  if (std::setlocale(LC_CTYPE, "") && CharactersAreUtf8()) return;
+  if (std::setlocale(LC_CTYPE, "C.UTF-8") && CharactersAreUtf8()) return;
+  std::setlocale(LC_CTYPE, "C");
+}
 
 void ShowNote(TitleState& title, std::string note, Clock::time_point now) {
   title.note = std::move(note);
@@ -31,6 +72,29 @@ void UpdateTitle(SDL_Window* window, TitleState& title, PauseShown pause, Clock:
   if (text == title.shown) return;
   title.shown = text;
   SDL_SetWindowTitle(window, text.c_str());
+}
+
+std::vector<Notice> Notices(const TitleState& title, PauseShown pause, bool replaying) {
+  using render::OverlayPlace;
+  std::vector<Notice> notices;
+  if (replaying) notices.push_back({{InFont("Replay: your keys are not used")}, OverlayPlace::Top});
+  if (!title.ended.empty()) {
+    notices.push_back({{InFont(title.ended), InFont("press a key to close")}, OverlayPlace::Bottom});
+  } else if (pause == PauseShown::ByKey) {
+    notices.push_back({{InFont("Paused \u2014 press a key")}, OverlayPlace::Centre});
+  } else if (pause == PauseShown::ByFocus) {
+    notices.push_back({{InFont("Paused")}, OverlayPlace::Centre});
+  }
+  // A note stands above the end's words, or alone at the bottom.
+  if (!title.note.empty()) {
+    const Notice note{{InFont(title.note)}, OverlayPlace::Bottom};
+    if (!notices.empty() && notices.back().place == OverlayPlace::Bottom) {
+      notices.back().cp437_lines.insert(notices.back().cp437_lines.begin(), note.cp437_lines[0]);
+    } else {
+      notices.push_back(note);
+    }
+  }
+  return notices;
 }
 
 std::optional<Clock::time_point> TitleWake(const TitleState& title, Clock::time_point) {

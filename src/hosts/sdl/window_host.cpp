@@ -43,6 +43,11 @@ std::unique_ptr<Host> OpenWindow(const WindowOptions& options, std::string& erro
   return WindowHost::Open(options, error);
 }
 
+void ShowMessageBox(const std::string& title, const std::string& message) {
+  UseUtf8Titles();
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), nullptr);
+}
+
 std::unique_ptr<WindowHost> WindowHost::Open(const WindowOptions& options, std::string& error) {
   auto window = std::make_unique<WindowHost>(OpenKey{}, options);
   if (!window->Create(error)) return nullptr;
@@ -53,9 +58,17 @@ WindowHost::WindowHost(OpenKey, const WindowOptions& options) : options_(options
   replay_ = std::move(options_.replay);
   options_.replay.reset();
   draw_.aspect = options_.aspect;
+  comforts_.settings = options_.comforts;
+  comforts_.save = options_.save_settings;
+  comforts_.sound.verbose = options_.verbose;
+  draw_.overlay_wanted = [this] { return DrawsOver(comforts_); };
+  draw_.overlay = [this](const render::RgbxBuffer& out, const render::Rect& picture, const SDL_PixelFormat* format) {
+    DrawComfortsOver(comforts_, out, picture, format);
+  };
 }
 
 WindowHost::~WindowHost() {
+  CloseSound(comforts_.sound);
   if (&host::Current() == this) host::Install(nullptr);
 }
 
@@ -66,6 +79,7 @@ bool WindowHost::Create(std::string& error) {
   // OpenGL only to find out whether to back that surface with a texture, which costs the
   // start a tenth of a second.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  UseUtf8Titles();
   if (!video_.Start()) {
     error = std::string("no video: ") + SDL_GetError();
     return false;
@@ -116,6 +130,7 @@ bool WindowHost::Create(std::string& error) {
   draw_.last_draw = time_.opened - 1s;
   core_.emplace(static_cast<realtime::Platform&>(*this), realtime::CoreOptions{std::move(replay_), options_.replay_speed_permille});
   replay_.reset();
+  StartComforts(comforts_);
   return true;
 }
 
@@ -125,6 +140,7 @@ void WindowHost::Present() {
   // The wait that follows asks the display for events; a close already queued ends it here.
   TakeQueuedEvents();
   EndIfAsked();
+  WatchGame(comforts_);
   // Drawn in the wait that follows, where it is known how much time the frame has left.
   draw_.dirty = true;
 }
@@ -199,7 +215,8 @@ std::optional<Clock::time_point> WindowHost::DrawIfDue(Clock::time_point now,
   return DrawWake(draw_, now, *deadline);
 }
 
-void WindowHost::UpdatePause() { core_->SetPaused(input_.paused || time_.paused_by_focus); }
+// The comforts' settings stop the game too while they are open.
+void WindowHost::UpdatePause() { core_->SetPaused(input_.paused || comforts_.open || time_.paused_by_focus); }
 
 // ---- events ----
 
@@ -259,9 +276,14 @@ void WindowHost::ShowPause() {
                            : time_.paused_by_focus ? PauseShown::ByFocus
                                                    : PauseShown::None;
   UpdateTitle(window_.get(), title_, pause, Clock::now());
+  SetNotices(draw_, Notices(title_, pause, core_ && core_->Replaying()));
+  // A notice that comes or goes is shown at once: no frame need follow it.
+  if (draw_.notices_changed) Draw(draw_, CursorShown(Clock::now()));
 }
 
 void WindowHost::HandleEvent(const SDL_Event& event) {
+  // While the settings screen is open, every key and its text are the screen's.
+  if ((event.type == SDL_TEXTINPUT || event.type == SDL_TEXTEDITING) && comforts_.open) return;
   if (event.type == SDL_TEXTINPUT) return TakeText(input_, event.text.text);
   if (event.type == SDL_TEXTEDITING) return;
   FlushHeldKey(input_);
@@ -271,6 +293,12 @@ void WindowHost::HandleEvent(const SDL_Event& event) {
       quit_seen_ = true;
       break;
     case SDL_KEYDOWN:
+      if (TakeComfortKey(comforts_, event.key)) {
+        draw_.dirty = true;
+        UpdatePause();
+        break;
+      }
+      if (!core_->Replaying() && !IsModifier(event.key.keysym.sym)) GameKeyTyped(comforts_);
       HandleWindowKey(TakeKeyDown(input_, event.key));
       break;
     case SDL_WINDOWEVENT:

@@ -13,6 +13,7 @@
 #include "host/render/display.h"
 #include "host/render/picture_layout.h"
 #include "host/render/render.h"
+#include "host/render/scale.h"
 
 // The page's side (web/wyrmbit-page.js, Module.page). Pixels are RGBA, rows from the top.
 // The text cursor blinks on the page itself, so the picture handed over is the text screen
@@ -191,10 +192,15 @@ EMSCRIPTEN_KEEPALIVE void web_focus(int focused) {
 }
 
 // Where the page puts a picture of source_width x source_height on a canvas of width x
-// height pixels: x, y, width, height, then the whole-multiple stage's width and height.
+// height pixels: x, y, width, height, then the whole-multiple stage's width and height. The
+// text screen at whole multiples only, as the window shows it, so every stem of the font
+// keeps its width.
 EMSCRIPTEN_KEEPALIVE const int* web_layout(int source_width, int source_height, int width, int height) {
   static std::array<int, 6> answer{};
-  const host::render::PictureLayout layout = host::render::LayOutPicture(source_width, source_height, true, width, height);
+  host::render::PictureLayout layout = host::render::LayOutPicture(source_width, source_height, true, width, height);
+  if (source_width == host::render::TextWidth && source_height == host::render::TextHeight) {
+    layout = host::render::CrispLayout(layout, source_width, source_height, width, height);
+  }
   answer = {layout.picture.x, layout.picture.y, layout.picture.w, layout.picture.h, layout.prescale_width,
             layout.prescale_height};
   return answer.data();
@@ -211,6 +217,11 @@ EMSCRIPTEN_KEEPALIVE int web_sleep_ends(double* out, int count) {
     out[i] = host->SleepEnds()[(host->SleepCount() - wanted + i) % host::web::WebHost::KeptSleepEnds];
   }
   return int(wanted);
+}
+
+EMSCRIPTEN_KEEPALIVE int web_replaying() {
+  const host::web::WebHost* host = host::web::WebHost::Active();
+  return host && host->Replaying() ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE int web_waiting_for_key() {

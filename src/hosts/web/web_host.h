@@ -50,6 +50,8 @@ class WebHost final : public Host, private realtime::Platform {
   // The game stands still while the page has lost the focus.
   void FocusChanged(bool focused);
 
+  // True while a recording types, not the player.
+  bool Replaying() const { return core_.Replaying(); }
   // True while the game waits for a key and none is on its way.
   bool WaitingForKey() const { return core_.WaitingForKey(); }
   // Draws what the display shows now, also after the game has ended.
