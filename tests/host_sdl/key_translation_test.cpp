@@ -148,25 +148,15 @@ pc_key_cases::Expect Outcome(KeyAction action) {
 }
 
 TEST_F(KeyTranslationTest, GivesThePcKeysOfTheSharedTable) {
-  for (const pc_key_cases::KeyCase& c : pc_key_cases::key_cases) {
+  pc_key_cases::ExpectKeyCases([](const pc_key_cases::KeyCase& c) {
     const std::optional<SDL_Keycode> sym = SymAt(c.code);
-    ASSERT_TRUE(sym) << c.code;
+    if (!sym) ADD_FAILURE() << "no SDL key for " << c.code;
     const uint16_t mod = uint16_t((c.shift ? KMOD_LSHIFT : 0) | (c.ctrl ? KMOD_LCTRL : 0) | (c.alt ? KMOD_LALT : 0));
-    const KeyTranslation t = TranslateKeyDown(*sym, SDL_GetScancodeFromKey(*sym), mod);
-    const auto what = ::testing::Message() << c.code << (c.shift ? " shift" : "") << (c.ctrl ? " ctrl" : "")
-                                           << (c.alt ? " alt" : "");
-    EXPECT_EQ(Outcome(t.action), c.expect) << what;
-    if (c.expect != pc_key_cases::Expect::Key) continue;
-    EXPECT_EQ(t.key.character, c.character) << what;
-    EXPECT_EQ(t.key.scan, c.scan) << what;
-  }
-  for (const pc_key_cases::TextCase& c : pc_key_cases::text_cases) {
-    const std::vector<pc::keyboard::Key> keys = TranslateText(c.utf8);
-    ASSERT_EQ(keys.size(), c.types ? 1u : 0u) << c.utf8;
-    if (!c.types) continue;
-    EXPECT_EQ(keys[0].character, c.character) << c.utf8;
-    EXPECT_EQ(keys[0].scan, c.scan) << c.utf8;
-  }
+    const SDL_Keycode key = sym.value_or(SDLK_UNKNOWN);
+    const KeyTranslation t = TranslateKeyDown(key, SDL_GetScancodeFromKey(key), mod);
+    return pc_key_cases::Outcome{Outcome(t.action), t.key};
+  });
+  pc_key_cases::ExpectTextCases([](const char* utf8) { return TranslateText(utf8); });
 }
 
 }  // namespace

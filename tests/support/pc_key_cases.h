@@ -4,11 +4,16 @@
 // "F10"), with the modifiers held; each test turns that into its host's own event.
 //
 // Only the keys that make no plain text are here (a plain letter comes to the window as
-// text, to the page as a keydown); typed text has its own rows below.
+// text, to the page as a keydown); typed text has its own rows below. ExpectKeyCases and
+// ExpectTextCases run a host's translation against them.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
-#include <span>
+#include <vector>
+
+#include "pc/keyboard.h"
 
 namespace pc_key_cases {
 
@@ -99,5 +104,37 @@ inline constexpr TextCase text_cases[] = {
     {"\xC3\xA4", true, 0x84, 0},       // a-umlaut: no key of a US keyboard
     {"\xE2\x82\xAC", false, 0, 0},     // the euro sign is not in the code page
 };
+
+// What a host's translation made of a key: its kind, and the key when it is one.
+struct Outcome {
+  Expect expect = Expect::Nothing;
+  pc::keyboard::Key key;
+};
+
+// translate(const KeyCase&) gives the host's Outcome for the case's key.
+template <typename Translate>
+void ExpectKeyCases(Translate translate) {
+  for (const KeyCase& c : key_cases) {
+    const Outcome outcome = translate(c);
+    const auto what = ::testing::Message() << c.code << (c.shift ? " shift" : "") << (c.ctrl ? " ctrl" : "")
+                                           << (c.alt ? " alt" : "");
+    EXPECT_EQ(outcome.expect, c.expect) << what;
+    if (c.expect != Expect::Key) continue;
+    EXPECT_EQ(outcome.key.character, c.character) << what;
+    EXPECT_EQ(outcome.key.scan, c.scan) << what;
+  }
+}
+
+// type(const char* utf8) gives the keys the host types for the text.
+template <typename Type>
+void ExpectTextCases(Type type) {
+  for (const TextCase& c : text_cases) {
+    const std::vector<pc::keyboard::Key> keys = type(c.utf8);
+    ASSERT_EQ(keys.size(), c.types ? 1u : 0u) << c.utf8;
+    if (!c.types) continue;
+    EXPECT_EQ(keys[0].character, c.character) << c.utf8;
+    EXPECT_EQ(keys[0].scan, c.scan) << c.utf8;
+  }
+}
 
 }  // namespace pc_key_cases

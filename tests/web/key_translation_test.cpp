@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/script/key_names.h"
 #include "support/pc_key_cases.h"
@@ -132,22 +133,14 @@ pc_key_cases::Expect Outcome(KeyAction action) {
 }
 
 TEST(WebKeyTranslation, GivesThePcKeysOfTheSharedTable) {
-  for (const pc_key_cases::KeyCase& c : pc_key_cases::key_cases) {
+  pc_key_cases::ExpectKeyCases([](const pc_key_cases::KeyCase& c) {
     const KeyTranslation t = TranslateKeyDown(KeyAt(c.code, c.shift), c.code, Modifiers{c.shift, c.ctrl, c.alt, false});
-    const auto what = ::testing::Message() << c.code << (c.shift ? " shift" : "") << (c.ctrl ? " ctrl" : "")
-                                           << (c.alt ? " alt" : "");
-    EXPECT_EQ(Outcome(t.action), c.expect) << what;
-    if (c.expect != pc_key_cases::Expect::Key) continue;
-    EXPECT_EQ(t.key.character, c.character) << what;
-    EXPECT_EQ(t.key.scan, c.scan) << what;
-  }
-  for (const pc_key_cases::TextCase& c : pc_key_cases::text_cases) {
-    const KeyTranslation t = TranslateKeyDown(c.utf8, "", None);
-    ASSERT_EQ(t.action, c.types ? KeyAction::Key : KeyAction::None) << c.utf8;
-    if (!c.types) continue;
-    EXPECT_EQ(t.key.character, c.character) << c.utf8;
-    EXPECT_EQ(t.key.scan, c.scan) << c.utf8;
-  }
+    return pc_key_cases::Outcome{Outcome(t.action), t.key};
+  });
+  pc_key_cases::ExpectTextCases([](const char* utf8) {
+    const KeyTranslation t = TranslateKeyDown(utf8, "", None);
+    return t.action == KeyAction::Key ? std::vector<pc::keyboard::Key>{t.key} : std::vector<pc::keyboard::Key>{};
+  });
 }
 
 }  // namespace
