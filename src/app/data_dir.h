@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/data_lock.h"
+#include "app/exit_codes.h"
 
 namespace app {
 

@@ -13,9 +13,6 @@
 
 namespace app {
 
-// Exit code of a start that finds another game playing in its data directory.
-inline constexpr int ExitDataInUse = 75;
-
 // The file that holds the lock where the directory itself cannot.
 inline constexpr const char* LockFileName = "WYRMBIT.LCK";
 

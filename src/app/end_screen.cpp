@@ -36,7 +36,7 @@ host::EndScreen DescribeEnd(int exit_code) {
     if (line == LastCreditsLine) return {"ended", true};
     return {line.empty() ? "ended" : "ended: " + pc::Cp437ToUtf8(line), false};
   }
-  if (exit_code == 255) return {"ended: Ctrl-Break", true};
+  if (exit_code == host::ExitStopped) return {"ended: Ctrl-Break", true};
   return {"ended with code " + std::to_string(exit_code), false};
 }
 

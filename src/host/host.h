@@ -14,6 +14,10 @@
 
 namespace host {
 
+// The codes a host ends the process with (pc::Terminate), beside the game's own.
+inline constexpr int ExitInputEnded = 254;  // headless: the key script ended at a key wait, or --max-ms passed
+inline constexpr int ExitStopped = 255;     // Ctrl-Break; the window closed; SIGINT or SIGTERM
+
 // How the game ended, in the words of an end screen.
 struct EndScreen {
   std::string words;   // "ended: File error!", "ended with code 106"

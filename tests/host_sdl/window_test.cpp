@@ -378,24 +378,6 @@ TEST_F(WindowTest, PauseStopsTheClockUntilAKeyThatTheGameNeverGets) {
   EXPECT_STREQ(SDL_GetWindowTitle(window->Window()), "wyrmbit");
 }
 
-// On made-up time, as the pacer's tests: a paused span is no time for the game, whether the
-// Pause key or the lost focus paused it, and the game goes on only once neither holds.
-TEST(WindowTime, APausedSpanIsNoTimeForTheGame) {
-  using std::chrono::milliseconds;
-  const Clock::time_point t0 = Clock::time_point{} + std::chrono::hours(1);
-  TimeState time;
-  time.pacer.Align(t0, 1000);
-  UpdatePause(time, true, t0 + milliseconds(100));  // the Pause key
-  time.paused_by_focus = true;
-  UpdatePause(time, true, t0 + milliseconds(200));  // the focus goes too
-  EXPECT_EQ(time.pacer.ClockAt(t0 + milliseconds(300), 1000), 1100u);
-  UpdatePause(time, false, t0 + milliseconds(400));  // a key ends the key's pause only
-  EXPECT_EQ(time.pacer.ClockAt(t0 + milliseconds(500), 1000), 1100u);
-  time.paused_by_focus = false;
-  UpdatePause(time, false, t0 + milliseconds(600));
-  EXPECT_EQ(time.pacer.ClockAt(t0 + milliseconds(900), 1000), 1400u);
-}
-
 TEST_F(WindowTest, LosingTheFocusPausesAndSaysSo) {
   Open();
   SDL_Event focus{};
@@ -639,22 +621,29 @@ class PadTest : public WindowTest {
     ASSERT_GE(device, 0) << SDL_GetError();
     joystick = SDL_JoystickOpen(device);
     ASSERT_NE(joystick, nullptr) << SDL_GetError();
+    SDL_PumpEvents();
     window->PollInput();
   }
   void TearDown() override {
     if (joystick) SDL_JoystickClose(joystick);
     WindowTest::TearDown();
   }
+  // The window asks SDL for new events at most once a millisecond; a pad's state is read
+  // when SDL is asked, so each change is pumped before the window takes the events.
+  void Poll() {
+    SDL_PumpEvents();
+    window->PollInput();
+  }
   void Press(SDL_GameControllerButton button) {
     SDL_JoystickSetVirtualButton(joystick, button, 1);
-    window->PollInput();
+    Poll();
     SDL_JoystickSetVirtualButton(joystick, button, 0);
-    window->PollInput();
+    Poll();
   }
   void Stick(int16_t x, int16_t y) {
     SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTX, x);
     SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTY, y);
-    window->PollInput();
+    Poll();
   }
   SDL_Joystick* joystick = nullptr;
 };

@@ -83,7 +83,9 @@ void DrawHallOfFame(const RgbxBuffer& out, const Rect& picture, std::span<const 
   const int scale = std::max(1, render::OverlayScale(picture) / 2);
   for (int rank = 1; rank <= 18; ++rank) {
     const Point at = OnPicture(picture, 0, 10 * rank);
-    const std::string number = (rank < 10 ? " " : "") + std::to_string(rank);
+    // Built in steps: GCC 12 warns falsely of "x" + std::string (its bug 105329).
+    std::string number = std::to_string(rank);
+    if (rank < 10) number.insert(number.begin(), ' ');
     render::DrawOverlayText(out, at.x, at.y, scale, number, c.ink, c.paper);
   }
 }

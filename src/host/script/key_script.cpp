@@ -29,13 +29,6 @@ Key Typed(uint8_t character) { return {character, pc::keyboard::ScanCodeOf(chara
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 bool IsContinuation(char c) { return (uint8_t(c) & 0xC0) == 0x80; }
 
-// The bytes of the first UTF-8 character of text (at least one byte).
-size_t FirstCharLength(std::string_view text) {
-  size_t n = 1;
-  while (n < text.size() && IsContinuation(text[n])) ++n;
-  return n;
-}
-
 std::optional<uint64_t> Number(std::string_view digits, uint64_t max) {
   if (digits.empty()) return std::nullopt;
   for (char c : digits) {
@@ -163,12 +156,10 @@ class Parser {
       return;
     }
     if (token.front() == '<') return ParseName(token);
-    if (FirstCharLength(token) == token.size()) {
-      const std::optional<std::string> cp437 = pc::Utf8ToCp437(token);
-      if (!cp437 || cp437->size() != 1) {
-        return Fail("a character that is not UTF-8 or not in code page 437: " + Quoted(token));
-      }
-      return AddKey(Typed(uint8_t((*cp437)[0])));
+    if (const pc::Utf8Char first = pc::DecodeUtf8(token); first.length == token.size()) {
+      const std::optional<uint8_t> cp437 = first.code_point ? pc::UnicodeToCp437(*first.code_point) : std::nullopt;
+      if (!cp437) return Fail("a character that is not UTF-8 or not in code page 437: " + Quoted(token));
+      return AddKey(Typed(*cp437));
     }
     Fail("unknown token (one character, a <name>, a \"text\" or wait:N): " + Quoted(token));
   }

@@ -9,6 +9,7 @@
 #include <span>
 #include <utility>
 
+#include "host/render/display.h"
 #include "host/render/render.h"
 #include "host/render/scale.h"
 #include "pc/memory.h"
@@ -50,20 +51,13 @@ render::PictureLayout LayoutFor(bool aspect, int width, int height) {
   return render::CrispLayout(layout, SourceWidth(), SourceHeight(), width, height);
 }
 
-// The palette the scaler reads: the DAC in mode 13h, the 16 text colours in text mode.
+// The palette the scaler reads: the colours shown (the DAC in mode 13h, the 16 text colours
+// in text mode), each packed as the frame's pixels are.
 template <typename Pack>
 std::array<uint32_t, 256> Palette(Pack pack) {
+  const render::Palette shown = render::ShownPalette();
   std::array<uint32_t, 256> palette{};
-  if (TextShown()) {
-    const auto& colours = render::TextColours();
-    for (size_t i = 0; i < 16; ++i) palette[i] = pack(colours[i * 3], colours[i * 3 + 1], colours[i * 3 + 2]);
-  } else {
-    const auto& dac = pc::vga::Dac();
-    for (size_t i = 0; i < 256; ++i) {
-      palette[i] = pack(pc::vga::DacTo8Bit(dac[i * 3] & 0x3F), pc::vga::DacTo8Bit(dac[i * 3 + 1] & 0x3F),
-                        pc::vga::DacTo8Bit(dac[i * 3 + 2] & 0x3F));
-    }
-  }
+  for (size_t i = 0; i < palette.size(); ++i) palette[i] = pack(shown[i].red, shown[i].green, shown[i].blue);
   return palette;
 }
 
@@ -96,18 +90,20 @@ Region GraphicsChanges(ShownFrame& shown, bool whole) {
   Region region;
   if (whole) {
     region = {0, 0, pc::vga::GraphicsWidth, pc::vga::GraphicsHeight};
-  } else {
-    for (int y = 0; y < pc::vga::GraphicsHeight; ++y) {
-      const size_t row = size_t(y) * pc::vga::GraphicsWidth;
-      if (std::memcmp(now + row, shown.memory.data() + row, pc::vga::GraphicsWidth) == 0) continue;
-      int first = 0;
-      while (now[row + size_t(first)] == shown.memory[row + size_t(first)]) ++first;
-      int last = pc::vga::GraphicsWidth - 1;
-      while (now[row + size_t(last)] == shown.memory[row + size_t(last)]) --last;
-      region.Add(first, y, last + 1, y + 1);
-    }
+    shown.memory.assign(now, now + GraphicsPixels);
+    return region;
   }
-  shown.memory.assign(now, now + GraphicsPixels);
+  // A game's frame changes a few rows: only those are copied.
+  for (int y = 0; y < pc::vga::GraphicsHeight; ++y) {
+    const size_t row = size_t(y) * pc::vga::GraphicsWidth;
+    if (std::memcmp(now + row, shown.memory.data() + row, pc::vga::GraphicsWidth) == 0) continue;
+    int first = 0;
+    while (now[row + size_t(first)] == shown.memory[row + size_t(first)]) ++first;
+    int last = pc::vga::GraphicsWidth - 1;
+    while (now[row + size_t(last)] == shown.memory[row + size_t(last)]) --last;
+    region.Add(first, y, last + 1, y + 1);
+    std::memcpy(shown.memory.data() + row, now + row, pc::vga::GraphicsWidth);
+  }
   return region;
 }
 
@@ -182,6 +178,12 @@ bool EnsureFrame(DrawState& draw, int width, int height) {
 void Show(DrawState& draw, const SDL_Rect* part) {
   draw.recompose = false;
   SDL_RenderCopy(draw.renderer, draw.frame.get(), part, part);
+  if (part && draw.window_surface) {
+    // What SDL_RenderPresent does on the window's surface, for the part alone: the display
+    // then copies a few pixels, not the whole window, for a game's frame.
+    SDL_RenderFlush(draw.renderer);
+    if (SDL_UpdateWindowSurfaceRects(SDL_RenderGetWindow(draw.renderer), part, 1) == 0) return;
+  }
   SDL_RenderPresent(draw.renderer);
 }
 
@@ -206,6 +208,10 @@ bool Paint(DrawState& draw, bool cursor_shown) {
     shown.mode = mode;
     shown.layout = layout;
     shown.dac = pc::vga::Dac();
+    const SDL_PixelFormat* format = draw.pixel_format.get();
+    draw.palette = Palette([format](uint8_t r, uint8_t g, uint8_t b) {
+      return SDL_MapRGBA(format, r, g, b, 255) | ~(format->Rmask | format->Gmask | format->Bmask);
+    });
   }
   const Region changed = text ? TextChanges(draw, cursor_shown, whole) : GraphicsChanges(shown, whole);
   if (changed.Empty() && !draw.recompose && !draw.notices_changed) return false;
@@ -227,7 +233,7 @@ bool Paint(DrawState& draw, bool cursor_shown) {
       const auto colour = [format](uint8_t r, uint8_t g, uint8_t b) {
         return SDL_MapRGBA(format, r, g, b, 255) | ~(format->Rmask | format->Gmask | format->Bmask);
       };
-      Scale(SourcePixels(draw.text_indices), Palette(colour), layout, rect, static_cast<uint32_t*>(pixels), pitch / 4);
+      Scale(SourcePixels(draw.text_indices), draw.palette, layout, rect, static_cast<uint32_t*>(pixels), pitch / 4);
       const render::RgbxBuffer out{static_cast<uint32_t*>(pixels), rect.w, rect.h, pitch / 4};
       for (const Notice& notice : draw.notices) {
         render::DrawOverlayBox(out, layout.picture, notice.cp437_lines, notice.place, colour(255, 255, 255),
@@ -265,10 +271,9 @@ bool NoGraphicsCard() {
   std::error_code ec;
   if (!fs::is_directory("/dev", ec) || fs::exists("/dev/nvidiactl", ec)) return false;
   for (const fs::directory_entry& entry : fs::directory_iterator("/dev/dri", ec)) {
-    namespace os = pc::os_files;
-    os::File node;
+    pc::os_files::File node;
     if (entry.path().filename().string().starts_with("renderD") &&
-        os::Open(entry.path(), os::Access::ReadWrite, os::Creation::Existing, node) == 0) {
+        pc::os_files::Open(entry.path(), pc::os_files::Access::ReadWrite, pc::os_files::Creation::Existing, node) == 0) {
       return false;
     }
   }
@@ -308,6 +313,11 @@ bool KeepsFrame(SDL_Renderer* renderer) {
   SDL_RendererInfo info{};
   if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
   return (info.flags & SDL_RENDERER_SOFTWARE) || SoftwareRasteriser(renderer);
+}
+
+bool DrawsOnWindowSurface(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  return SDL_GetRendererInfo(renderer, &info) == 0 && std::string_view(info.name) == "software";
 }
 
 void Draw(DrawState& draw, bool cursor_shown) {

@@ -61,7 +61,11 @@ struct DrawState {
   // rasteriser behind OpenGL): a change is then copied alone, not the whole window. A
   // graphics card's buffers hold nothing certain after a present.
   bool frame_kept = false;
+  // SDL's software renderer draws into the window's surface, and its present sends all of it
+  // to the display: a change is then sent alone (SDL_UpdateWindowSurfaceRects).
+  bool window_surface = false;
   ShownFrame shown;
+  std::array<uint32_t, 256> palette{};  // the colours shown, in pixel_format: made anew with a whole frame
   std::vector<uint8_t> text_indices;  // the text screen as colour indices, kept between frames
 
   std::vector<Notice> notices;  // over the picture now
@@ -88,6 +92,8 @@ SdlPtr<SDL_Renderer> CreateRenderer(SDL_Window* window);
 // Whether renderer keeps the frame it showed: SDL's software renderer and a software
 // rasteriser do; a graphics card's buffers hold nothing certain after a present.
 bool KeepsFrame(SDL_Renderer* renderer);
+// Whether renderer is SDL's software renderer on the window's surface.
+bool DrawsOnWindowSurface(SDL_Renderer* renderer);
 
 // Draws the display state now; cursor_shown: the text cursor's blink phase.
 void Draw(DrawState& draw, bool cursor_shown);
