@@ -132,7 +132,9 @@ TEST(WorkFiles, ALinkUnderAWorkFilesNameIsRemovedAndNothingIsWrittenThroughIt) {
   const std::vector<std::string> work = {"SCORES.NEW", "WYRMBIT.$$$", "MMENU.$$$", "QT.$$$", "SCORES.$$$", "FORMS.$$$"};
   for (const std::string& name : work) {
     const bool dangling = name == "QT.$$$";
-    fs::create_symlink(elsewhere.path() / (dangling ? "NOT-THERE.DAT" : "THEIRS.DAT"), data.path() / name);
+    std::error_code made;
+    fs::create_symlink(elsewhere.path() / (dangling ? "NOT-THERE.DAT" : "THEIRS.DAT"), data.path() / name, made);
+    if (made) GTEST_SKIP() << "this system makes no symbolic links here: " << made.message();
   }
   const std::vector<std::string> before = Names(data.path());
   const RunResult run = RunWyrmbit(
@@ -287,6 +289,7 @@ TEST(UnloadedPicture, AnOpenThatFailedByAReadFaultIsNamedSoAndNotBlamedOnThePict
   pc::ResetMachine();
 }
 
+#ifndef _WIN32  // a FIFO and a read-only tmpfs are Linux's
 // What keeps a game from being saved, or the scene menu from its list, is said at the start,
 // and the game plays on.
 TEST(StartWarnings, AReadOnlyDirectoryOrTableAndAListThatIsNoFileAreSaidAndPlayGoesOn) {
@@ -330,6 +333,7 @@ TEST(StartWarnings, AReadOnlyDirectoryOrTableAndAListThatIsNoFileAreSaidAndPlayG
   ::umount2(mounted.c_str(), MNT_DETACH);
   if (!readOnly) GTEST_SKIP() << "cannot make the tmpfs read-only";
 }
+#endif
 
 // Read-only files cannot be scrambled at the quit: each stays plain and whole, and each is
 // named, not only the first.

@@ -413,6 +413,9 @@ TEST_F(DosTest, FailedCallsLeaveNothingOpen) {
 namespace {
 
 TEST_F(DosTest, HostFaultsAreNamedByTheirCauseNeverAsMissingOrDenied) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the host's errors are injected as POSIX errno values, which Windows' calls do not give";
+#endif
   dir.Write("A.DAT", "a");
   dir.Write("B.NEW", "b");
   struct Case {
@@ -434,7 +437,9 @@ TEST_F(DosTest, HostFaultsAreNamedByTheirCauseNeverAsMissingOrDenied) {
   const Case cases[] = {
       {"the directory's stat, EIO", Fault::Stat, EIO, 0, open, error::ReadFault},
       {"the lookup's stat, EIO", Fault::Stat, EIO, 1, open, error::ReadFault},
+#ifdef ESTALE  // NFS's; Windows has none
       {"the lookup's stat, ESTALE", Fault::Stat, ESTALE, 1, open, error::ReadFault},
+#endif
       {"the lookup's stat, EOVERFLOW", Fault::Stat, EOVERFLOW, 1, open, error::ReadFault},
       {"the lookup's stat, ENOMEM", Fault::Stat, ENOMEM, 1, open, error::ReadFault},
       {"the open's own stat, EIO", Fault::Stat, EIO, 2, open, error::ReadFault},
@@ -465,7 +470,9 @@ TEST_F(DosTest, HostFaultsAreNamedByTheirCauseNeverAsMissingOrDenied) {
 TEST_F(DosTest, CreateNeverWritesThroughALink) {
   ScratchDir elsewhere;
   elsewhere.Write("THEIRS.DAT", "another player's file");
-  fs::create_symlink(elsewhere.path() / "THEIRS.DAT", dir.path() / "SCORES.NEW");
+  std::error_code made;
+  fs::create_symlink(elsewhere.path() / "THEIRS.DAT", dir.path() / "SCORES.NEW", made);
+  if (made) GTEST_SKIP() << "this system makes no symbolic links here: " << made.message();
   fs::create_symlink(elsewhere.path() / "NOT-YET.DAT", dir.path() / "QT.$$$");
   uint16_t h = 0;
   for (const char* name : {"SCORES.NEW", "scores.new", "QT.$$$"}) {
