@@ -11,20 +11,32 @@
   const ANNOUNCE_EVERY_MS = 1000;
   const LOOK_EVERY_MS = 200;
 
+  // Each screen's name; its keys are the shared table's (src/host/input/key_hints), as the
+  // touch buttons show them.
   const screens = {
-    speed: { name: 'The speed question (in Finnish)', keys: '1: 33 MHz, a fast worm (25 ms a frame). 2: 66 MHz (50 ms). ' +
-             '3: higher (75 ms), a slow worm. 4: type a delay.', finnish: true },
-    delay: { name: 'Typing a frame delay (in Finnish)', keys: 'Digits, then Enter: 1 to 100 ms a frame.', finnish: true },
-    title: { name: 'The title', keys: 'Any key goes on.' },
-    menu: { name: 'The main menu', keys: '1: play. 2: choose the scene. 3: the hall of fame. 4: quit.' },
-    scenes: { name: 'The scene menu', keys: 'Up and Down move the marker, Enter picks the scene.' },
-    play: { name: 'A game', keys: 'The arrow keys steer. Pause pauses.' },
-    gameover: { name: 'Game over', keys: 'q goes on.' },
-    name: { name: 'The hall of fame: your name', keys: 'Type your name; Backspace and Esc edit it, Enter ends it.' },
-    halloffame: { name: 'The hall of fame', keys: 'Any key goes back to the menu.' },
-    credits: { name: 'The credits', keys: '' },
-    other: { name: 'The game', keys: '' },
+    speed: { name: 'The speed question (in Finnish)', finnish: true },
+    delay: { name: 'Typing a frame delay (in Finnish)', finnish: true },
+    title: { name: 'The title' },
+    menu: { name: 'The main menu' },
+    scenes: { name: 'The scene menu' },
+    play: { name: 'A game' },
+    gameover: { name: 'Game over' },
+    name: { name: 'The hall of fame: your name' },
+    halloffame: { name: 'The hall of fame' },
+    credits: { name: 'The credits' },
+    other: { name: 'The game' },
   };
+  const keyNames = { '<up>': 'Up', '<down>': 'Down', '<left>': 'Left', '<right>': 'Right', '<enter>': 'Enter',
+                     '<esc>': 'Esc', '<bksp>': 'Backspace', '<space>': 'Space' };
+
+  // The keys of the screen at hand, in words: "1 for Play, 2 for Scene, ...".
+  function keysOfScreen() {
+    const hints = JSON.parse(Module.UTF8ToString(Module._web_screen_keys())).hints;
+    return hints.map((hint) => {
+      const key = keyNames[hint.key] || hint.key;
+      return !key || key === hint.label ? hint.label : key + ' for ' + hint.label;
+    }).join(', ');
+  }
 
   const screenName = document.getElementById('screen-name');
   const screenWords = document.getElementById('screen-words');
@@ -122,9 +134,10 @@
     if (words.key !== shownKey) {
       shownKey = words.key;
       const about = screens[state.screen] || screens.other;
+      const keys = keysOfScreen();
       screenName.textContent = about.name;
       screenWords.replaceChildren(...words.parts);
-      screenKeys.textContent = about.keys ? 'Keys: ' + about.keys : '';
+      screenKeys.textContent = keys ? 'Keys: ' + keys + '.' : '';
     }
     if (last) tellChanges(last, state);
     last = state;
@@ -150,8 +163,9 @@
       const place = fameBefore ? fame.findIndex((entry, i) => JSON.stringify(entry) !== JSON.stringify(fameBefore[i])) : -1;
       announce(place >= 0 ? 'Your name is in the hall of fame, in place ' + (place + 1) + '.' : 'Your name is in the hall of fame.');
     } else if (now.screen !== 'play') {
-      const about = screens[now.screen];
-      if (about && about.keys) announce(about.name + '. ' + about.keys);
+      const about = screens[now.screen] || screens.other;
+      const keys = keysOfScreen();
+      if (keys) announce(about.name + '. Keys: ' + keys + '.');
     }
   }
 

@@ -15,11 +15,16 @@
 //                              frame (a pixel changed), and a frame that is all new
 //   startup                    from spawning wyrmbit to its first text-mode frame (the speed
 //                              question), read from the line WYRMBIT_REPORT_FIRST_FRAME prints
-//   frames                     the frame period against a frame delay of 25 ms
+//   frames                     play: a pixel changed in every frame of a frame delay of 25 ms,
+//                              the window at 960 x 720; the frame period (median, 99th
+//                              percentile, drift) and the processor time of the process and of
+//                              the X server (the one serving DISPLAY) over the frames
 // and each of them with minimal- in front: the minimal program's same job. The minimal
 // programs redraw the text screen once per cursor blink, draw a picture once, present a
 // window-sized streaming texture copied 1:1, open a window and show one text frame, and sleep
-// to each frame's deadline.
+// to each frame's deadline; minimal-play changes one cell of its window surface in every
+// frame, presents only that rectangle, takes its events and sleeps to each frame's absolute
+// deadline.
 //
 // Run it where a window can open: under xvfb-run, or with SDL_VIDEODRIVER=offscreen.
 #include <fcntl.h>
@@ -96,6 +101,41 @@ double CpuSeconds() {
   getrusage(RUSAGE_SELF, &usage);
   return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
          double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// The X server that serves DISPLAY (Xvfb, Xorg), found by the display's number on its command
+// line; 0 when there is none to be found.
+pid_t XServer() {
+  const char* display = std::getenv("DISPLAY");
+  if (!display || display[0] != ':') return 0;
+  const std::string number = std::string(display).substr(0, std::strcspn(display, "."));
+  std::error_code ec;
+  for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator("/proc", ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream in(entry.path() / "cmdline", std::ios::binary);
+    std::vector<std::string> args;
+    for (std::string arg; std::getline(in, arg, '\0');) args.push_back(arg);
+    if (args.empty()) continue;
+    const std::string program = std::filesystem::path(args[0]).filename().string();
+    if (program != "Xvfb" && program != "Xorg" && program != "X") continue;
+    if (std::find(args.begin() + 1, args.end(), number) != args.end()) return pid_t(std::stol(name));
+  }
+  return 0;
+}
+
+// The processor time of every thread of pid so far, in seconds (schedstat: nanoseconds).
+double CpuSecondsOf(pid_t pid) {
+  if (pid == 0) return 0;
+  double total = 0;
+  std::error_code ec;
+  const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
+  for (const std::filesystem::directory_entry& task : std::filesystem::directory_iterator(tasks, ec)) {
+    std::ifstream in(task.path() / "schedstat");
+    double ns = 0;
+    if (in >> ns) total += ns / 1e9;
+  }
+  return total;
 }
 
 // Each measuring process prints one line, "result NAME VALUE...", for the report.
@@ -225,6 +265,19 @@ std::vector<double> PeriodFigures(const std::vector<double>& periods, double tot
           (total_ms - expected_ms) / expected_ms * 100};
 }
 
+// The frame period's figures, then the process's and the X server's share of a core over
+// the frames, in %.
+struct PlayCpu {
+  pid_t x_server = XServer();
+  double cpu_before = CpuSeconds();
+  double x_before = CpuSecondsOf(x_server);
+  void Add(std::vector<double>& figures, Clock::duration span) const {
+    const double seconds = Ms(span) / 1000;
+    figures.push_back((CpuSeconds() - cpu_before) / seconds * 100);
+    figures.push_back(x_server ? (CpuSecondsOf(x_server) - x_before) / seconds * 100 : -1);
+  }
+};
+
 void HostFrames(const Options& options) {
   auto window = OpenHost();
   ShowPicture();
@@ -235,6 +288,7 @@ void HostFrames(const Options& options) {
   // first frames, slow to draw while the renderer warms up, are left out; the frames after
   // them would make up for them and shorten the total.
   for (int frame = 0; frame < 20; ++frame) pc::clock::Delay(FrameDelay);
+  const PlayCpu cpu;
   const Clock::time_point first = Clock::now();
   Clock::time_point last = first;
   for (int frame = 0; frame < options.frames; ++frame) {
@@ -245,7 +299,9 @@ void HostFrames(const Options& options) {
     periods.push_back(Ms(now - last));
     last = now;
   }
-  Result("frames", PeriodFigures(periods, Ms(last - first), double(options.frames) * FrameDelay));
+  std::vector<double> figures = PeriodFigures(periods, Ms(last - first), double(options.frames) * FrameDelay);
+  cpu.Add(figures, last - first);
+  Result("frames", figures);
 }
 
 // ---- the minimal SDL2 programs ----
@@ -399,6 +455,47 @@ void MinimalFrames(const Options& options) {
     last = now;
   }
   Result("minimal-frames", PeriodFigures(periods, Ms(last - first), double(options.frames) * FrameDelay));
+}
+
+// A game's frames on a window surface: one cell changed, only its rectangle presented, the
+// events taken, then a sleep to the frame's absolute deadline.
+void MinimalPlay(const Options& options) {
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) Minimal::Fail();
+  SDL_Window* window = SDL_CreateWindow("minimal", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, WaitWidth,
+                                        WaitHeight, 0);
+  if (!window) Minimal::Fail();
+  SDL_Surface* surface = SDL_GetWindowSurface(window);
+  if (!surface) Minimal::Fail();
+  SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 90, 90, 90));
+  SDL_UpdateWindowSurface(window);
+  std::printf("renderer window surface, %s video\n", SDL_GetCurrentVideoDriver());
+  const auto frame_at = [](int cell, uint8_t value, SDL_Surface* on) {
+    // One source pixel of a 320 x 200 picture at this size: 3 x 4 pixels (rounded up).
+    const SDL_Rect rect{(cell * 21) % (WaitWidth - 3), (cell * 4) % (WaitHeight - 4), 3, 4};
+    SDL_FillRect(on, &rect, SDL_MapRGB(on->format, value, 0, 0));
+    return rect;
+  };
+  std::vector<double> periods;
+  periods.reserve(size_t(options.frames));
+  const PlayCpu cpu;
+  const Clock::time_point first = Clock::now();
+  Clock::time_point last = first;
+  for (int frame = 1; frame <= options.frames; ++frame) {
+    const SDL_Rect changed = frame_at(frame, uint8_t(frame), surface);
+    SDL_UpdateWindowSurfaceRects(window, &changed, 1);
+    for (SDL_Event event; SDL_PollEvent(&event) == 1;) {
+    }
+    std::this_thread::sleep_until(first + std::chrono::milliseconds(FrameDelay) * frame);
+    const Clock::time_point now = Clock::now();
+    periods.push_back(Ms(now - last));
+    last = now;
+  }
+  std::vector<double> figures = PeriodFigures(periods, Ms(last - first), double(options.frames) * FrameDelay);
+  cpu.Add(figures, last - first);
+  SDL_DestroyWindow(window);
+  SDL_Quit();
+  Result("minimal-play", figures);
 }
 
 // ---- start-up ----
@@ -561,7 +658,7 @@ void Report(const Options& options) {
   for (const std::string& renderer : options.renderers) {
     Measured m;
     for (const char* measure : {"cpu-text", "minimal-cpu-text", "cpu-picture", "minimal-cpu-picture", "present",
-                                "minimal-present", "startup", "minimal-startup", "frames", "minimal-frames"}) {
+                                "minimal-present", "startup", "minimal-startup", "frames", "minimal-frames", "minimal-play"}) {
       RunChild(options, renderer, measure, m);
     }
     std::printf("\n%s%s: %s\n", renderer == "default" ? "" : "SDL_RENDER_DRIVER=", renderer.c_str(),
@@ -588,6 +685,12 @@ void Report(const Options& options) {
         Value(m, "minimal-frames", 0, "%.3f") + " / " + Value(m, "minimal-frames", 1, "%.3f"));
     Row("frame period at 25 ms: drift over the run", Value(m, "frames", 3, "%+.4f %%"),
         Value(m, "minimal-frames", 3, "%+.4f %%"));
+    Row("play at 25 ms a frame: CPU, process / X server (% of a core)",
+        Value(m, "frames", 4, "%.2f %%") + " / " + Value(m, "frames", 5, "%.2f %%"),
+        Value(m, "minimal-play", 4, "%.2f %%") + " / " + Value(m, "minimal-play", 5, "%.2f %%") +
+            " (changing a cell of its window surface)");
+    Row("", "", "frame period there: " + Value(m, "minimal-play", 0, "%.3f") + " / " +
+                    Value(m, "minimal-play", 1, "%.3f") + " ms, drift " + Value(m, "minimal-play", 3, "%+.4f %%"));
     std::printf("  writing 1280 x 960 x 4 bytes once: %s ms\n", Value(m, "minimal-present", 6, "%.3f").c_str());
     std::fflush(stdout);
   }
@@ -635,6 +738,7 @@ int main(int argc, char** argv) {
   else if (only == "minimal-startup-once") MinimalStartup();
   else if (only == "frames") HostFrames(options);
   else if (only == "minimal-frames") MinimalFrames(options);
+  else if (only == "minimal-play") MinimalPlay(options);
   else {
     std::fprintf(stderr, "window_bench: unknown measure %s\n", only.c_str());
     return 64;

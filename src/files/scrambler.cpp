@@ -8,6 +8,7 @@
 
 #include "files/dos_file.h"
 #include "pc/dos.h"
+#include "pc/heap.h"
 #include "runtime/heap.h"
 #include "runtime/services.h"
 
@@ -16,7 +17,7 @@ namespace {
 
 constexpr uint16_t BlockSize = 2048;
 constexpr std::size_t LongestKey = 255;
-constexpr uint16_t NoHeapRoom = 203;
+constexpr uint16_t NoHeapRoom = pc::HeapOverflowError;
 
 uint16_t lastFailure = 0;
 

@@ -20,7 +20,7 @@ class NullHost final : public Host {
   void Present() override {}
   void PollInput() override {}
   void SleepUntil(uint64_t clock_ms) override { pc::clock::AdvanceTo(clock_ms); }
-  void WaitForInput() override { pc::Terminate(254, "no input: no host is installed"); }
+  void WaitForInput() override { pc::Terminate(ExitInputEnded, "no input: no host is installed"); }
 };
 
 NullHost null_host;

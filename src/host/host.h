@@ -1,5 +1,6 @@
 // The one door from the stand-in PC to the real world. pc/ calls down through it; a host
-// (a window, or headless) implements it and is installed once at start (app/main.cpp).
+// (the window, headless, the browser's) implements it, and the session installs it once,
+// as the game starts (app/session.cpp).
 //
 // Time is pc::clock's. A host never moves the clock backwards and moves it only in
 // SleepUntil (to the deadline) and WaitForInput (by the time waited).
@@ -12,6 +13,10 @@
 #include "pc/keyboard.h"
 
 namespace host {
+
+// The codes a host ends the process with (pc::Terminate), beside the game's own.
+inline constexpr int ExitInputEnded = 254;  // headless: the key script ended at a key wait, or --max-ms passed
+inline constexpr int ExitStopped = 255;     // Ctrl-Break; the window closed; SIGINT or SIGTERM
 
 // How the game ended, in the words of an end screen.
 struct EndScreen {

@@ -102,37 +102,47 @@ std::string Cp437ToUtf8(std::string_view cp437) {
   return out;
 }
 
+Utf8Char DecodeUtf8(std::string_view utf8) {
+  if (utf8.empty()) return {};
+  const auto is_continuation = [&utf8](size_t k) { return k < utf8.size() && (uint8_t(utf8[k]) & 0xC0) == 0x80; };
+  const auto malformed = [&] {
+    size_t length = 1;
+    while (is_continuation(length)) ++length;
+    return Utf8Char{std::nullopt, length};
+  };
+  const auto lead = uint8_t(utf8[0]);
+  size_t extra = 0;
+  char32_t cp = 0;
+  char32_t minimum = 0;
+  if (lead < 0x80) {
+    return {lead, 1};
+  } else if ((lead & 0xE0) == 0xC0) {
+    extra = 1, cp = lead & 0x1F, minimum = 0x80;
+  } else if ((lead & 0xF0) == 0xE0) {
+    extra = 2, cp = lead & 0x0F, minimum = 0x800;
+  } else if ((lead & 0xF8) == 0xF0) {
+    extra = 3, cp = lead & 0x07, minimum = 0x10000;
+  } else {
+    return malformed();
+  }
+  for (size_t k = 1; k <= extra; ++k) {
+    if (!is_continuation(k)) return malformed();
+    cp = (cp << 6) | (uint8_t(utf8[k]) & 0x3F);
+  }
+  if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return malformed();
+  return {cp, extra + 1};
+}
+
 std::optional<std::string> Utf8ToCp437(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
-  size_t i = 0;
-  while (i < utf8.size()) {
-    const uint8_t lead = uint8_t(utf8[i]);
-    int extra = 0;
-    char32_t cp = 0;
-    char32_t minimum = 0;
-    if (lead < 0x80) {
-      cp = lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-      extra = 1, cp = lead & 0x1F, minimum = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-      extra = 2, cp = lead & 0x0F, minimum = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-      extra = 3, cp = lead & 0x07, minimum = 0x10000;
-    } else {
-      return std::nullopt;
-    }
-    if (i + size_t(extra) >= utf8.size() && extra > 0) return std::nullopt;
-    for (int k = 1; k <= extra; ++k) {
-      const uint8_t next = uint8_t(utf8[i + size_t(k)]);
-      if ((next & 0xC0) != 0x80) return std::nullopt;
-      cp = (cp << 6) | (next & 0x3F);
-    }
-    if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;
-    const std::optional<uint8_t> code = UnicodeToCp437(cp);
+  while (!utf8.empty()) {
+    const Utf8Char next = DecodeUtf8(utf8);
+    if (!next.code_point) return std::nullopt;
+    const std::optional<uint8_t> code = UnicodeToCp437(*next.code_point);
     if (!code) return std::nullopt;
     out += char(*code);
-    i += size_t(extra) + 1;
+    utf8.remove_prefix(next.length);
   }
   return out;
 }

@@ -58,7 +58,7 @@ uint8_t* Allocate(uint16_t size) {
     int answer = HeapErrorHook ? HeapErrorHook(size) : 0;
     if (answer >= 2 && attempt >= MaxRetries) answer = 0;
     if (answer == 1) return nullptr;
-    if (answer < 2) RunError(203, HeapSegment, 0);
+    if (answer < 2) RunError(HeapOverflowError, HeapSegment, 0);
   }
 }
 

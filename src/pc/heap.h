@@ -12,6 +12,10 @@
 
 namespace pc {
 
+// The run-time error of a heap that cannot meet a request, also the scrambler's failure
+// when it finds no room for its block.
+inline constexpr uint16_t HeapOverflowError = 203;
+
 inline constexpr uint16_t MaxBlockSize = 65521;
 inline constexpr uint32_t DefaultHeapSize = 400 * 1024;
 

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "host/render/display.h"
 #include "host/render/render.h"
 #include "pc/machine_fixture.h"
 #include "pc/vga.h"
@@ -70,6 +71,39 @@ TEST_F(DisplayTest, TextModeDrawsCellsOfDoubledGlyphRowsInTheTextColours) {
 
   const auto& colours = host::render::TextColours();
   EXPECT_EQ((std::array<uint8_t, 3>{colours[18], colours[19], colours[20]}), (std::array<uint8_t, 3>{0xAA, 0x55, 0x00}));
+}
+
+// What a host reads of the display, in each mode: the page draws the cursor in the colour
+// the snapshot gives, and uploads what the expansion wrote byte for byte.
+TEST_F(DisplayTest, TheSnapshotGivesTheShownPaletteTheIndicesAndTheCursorsColour) {
+  using host::render::Rgb;
+  pc::vga::SetCursor({5, 3});
+  pc::Byte(pc::TextSegment, (3 * 80 + 5) * 2 + 1) = 0x1E;  // yellow on blue
+  host::render::Display text = host::render::Snapshot();
+  EXPECT_TRUE(text.text);
+  EXPECT_EQ(text.width * 1000 + text.height, 640'400);
+  EXPECT_EQ(text.cells.size(), 80u * 25 * 2);
+  EXPECT_EQ(text.cursor_col * 100 + text.cursor_row, 503);
+  EXPECT_EQ(text.cursor_colour, 14);
+  EXPECT_EQ(text.palette[14], (Rgb{0xFF, 0xFF, 0x55}));
+  EXPECT_EQ(text.palette[16], (Rgb{0, 0, 0}));
+
+  pc::vga::SetMode(pc::vga::GraphicsMode);
+  auto& dac = pc::vga::Dac();
+  dac[200 * 3] = 63, dac[200 * 3 + 1] = 32, dac[200 * 3 + 2] = 1 | 0xC0;  // the top bits are not shown
+  pc::Byte(pc::VgaSegment, 320 + 2) = 200;
+  const host::render::Display picture = host::render::Snapshot();
+  EXPECT_FALSE(picture.text);
+  ASSERT_EQ(picture.indices.size(), 64000u);
+  EXPECT_EQ(picture.indices[322], 200);
+  EXPECT_EQ(picture.palette[200], (Rgb{255, 130, 4}));
+
+  const uint8_t indices[] = {200, 0};
+  std::vector<uint8_t> rgbx(8, 0x11), rgb(7, 0x11);
+  host::render::ExpandPixels(indices, picture.palette, host::render::PixelBytes::Rgbx, rgbx);
+  host::render::ExpandPixels(indices, picture.palette, host::render::PixelBytes::Rgb, rgb);
+  EXPECT_EQ(rgbx, (std::vector<uint8_t>{255, 130, 4, 255, 0, 0, 0, 255}));
+  EXPECT_EQ(rgb, (std::vector<uint8_t>{255, 130, 4, 0, 0, 0, 0x11}));
 }
 
 }  // namespace

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "support/fresh_machine.h"
+#include "support/pc_key_cases.h"
 
 namespace host::sdl {
 namespace {
@@ -112,6 +115,48 @@ TEST_F(KeyTranslationTest, TextBecomesCodePage437WithUsScanCodes) {
   // Broken UTF-8 loses only its broken bytes.
   EXPECT_EQ(Codes(TranslateText("\xC3z")), (Codes_{{'z', 44}}));
   EXPECT_EQ(Codes(TranslateText("\xFF")), Codes_{});
+}
+
+// The key at a place of the browser's KeyboardEvent.code, as SDL names it.
+std::optional<SDL_Keycode> SymAt(std::string_view code) {
+  if (code.size() == 4 && code.substr(0, 3) == "Key") return SDL_Keycode(code[3] - 'A' + 'a');
+  if (code.size() == 6 && code.substr(0, 5) == "Digit") return SDL_Keycode(code[5]);
+  if (code.size() >= 2 && code.size() <= 3 && code[0] == 'F') return SDL_Keycode(SDLK_F1 + std::stoi(std::string(code.substr(1))) - 1);
+  const struct {
+    std::string_view code;
+    SDL_Keycode sym;
+  } named[] = {
+      {"ArrowUp", SDLK_UP},     {"ArrowDown", SDLK_DOWN},     {"ArrowLeft", SDLK_LEFT}, {"ArrowRight", SDLK_RIGHT},
+      {"Home", SDLK_HOME},      {"PageUp", SDLK_PAGEUP},      {"Delete", SDLK_DELETE},  {"Enter", SDLK_RETURN},
+      {"NumpadEnter", SDLK_KP_ENTER}, {"Escape", SDLK_ESCAPE}, {"Backspace", SDLK_BACKSPACE}, {"Tab", SDLK_TAB},
+      {"Pause", SDLK_PAUSE},    {"BracketLeft", SDLK_LEFTBRACKET},
+  };
+  for (const auto& n : named) {
+    if (n.code == code) return n.sym;
+  }
+  return std::nullopt;
+}
+
+pc_key_cases::Expect Outcome(KeyAction action) {
+  switch (action) {
+    case KeyAction::None: return pc_key_cases::Expect::Nothing;
+    case KeyAction::Key:
+    case KeyAction::KeyUnlessText: return pc_key_cases::Expect::Key;
+    case KeyAction::Break: return pc_key_cases::Expect::Break;
+    default: return pc_key_cases::Expect::HostsOwn;
+  }
+}
+
+TEST_F(KeyTranslationTest, GivesThePcKeysOfTheSharedTable) {
+  pc_key_cases::ExpectKeyCases([](const pc_key_cases::KeyCase& c) {
+    const std::optional<SDL_Keycode> sym = SymAt(c.code);
+    if (!sym) ADD_FAILURE() << "no SDL key for " << c.code;
+    const uint16_t mod = uint16_t((c.shift ? KMOD_LSHIFT : 0) | (c.ctrl ? KMOD_LCTRL : 0) | (c.alt ? KMOD_LALT : 0));
+    const SDL_Keycode key = sym.value_or(SDLK_UNKNOWN);
+    const KeyTranslation t = TranslateKeyDown(key, SDL_GetScancodeFromKey(key), mod);
+    return pc_key_cases::Outcome{Outcome(t.action), t.key};
+  });
+  pc_key_cases::ExpectTextCases([](const char* utf8) { return TranslateText(utf8); });
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 
 #include "pc/cp437.h"
@@ -35,6 +36,34 @@ TEST(Cp437Test, Utf8ConversionBothWays) {
   EXPECT_EQ(pc::UnicodeToCp437(U'\u20AC'), std::nullopt);  // the euro sign is not there
   for (const char* bad : {"\xC3", "\xC3\x28", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xFF", "\xE2\x82\xAC"})
     EXPECT_EQ(pc::Utf8ToCp437(bad), std::nullopt) << bad;
+}
+
+// Every host reads typed text with this decoder and skips what is malformed: a skip must
+// land on the next character, neither inside the bad one nor past a good one.
+TEST(Cp437Test, DecodeUtf8GivesTheFirstCharacterOrHowMuchToSkip) {
+  const struct {
+    const char* utf8;
+    std::optional<char32_t> code_point;
+    size_t length;
+  } cases[] = {
+      {"a\xC3\xA4", U'a', 1},
+      {"\xC3\xA4" "a", U'\u00E4', 2},
+      {"\xE2\x82\xACx", U'\u20AC', 3},
+      {"\xF0\x9F\x98\x80", U'\U0001F600', 4},
+      {"\xC3", std::nullopt, 1},  // cut short
+      {"\xE2\x82x", std::nullopt, 2},  // cut short before another character
+      {"\x80\x80" "a", std::nullopt, 2},  // stray continuation bytes
+      {"\xC0\xAF" "a", std::nullopt, 2},  // overlong
+      {"\xED\xA0\x80", std::nullopt, 3},  // a surrogate
+      {"\xF4\x90\x80\x80", std::nullopt, 4},  // beyond U+10FFFF
+      {"\xFF" "a", std::nullopt, 1},
+  };
+  for (const auto& c : cases) {
+    const pc::Utf8Char first = pc::DecodeUtf8(c.utf8);
+    EXPECT_EQ(first.code_point, c.code_point) << c.utf8;
+    EXPECT_EQ(first.length, c.length) << c.utf8;
+  }
+  EXPECT_EQ(pc::DecodeUtf8("").length, 0u);
 }
 
 }  // namespace

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "host/script/key_names.h"
+#include "support/pc_key_cases.h"
 
 namespace host::web {
 namespace {
@@ -24,7 +28,7 @@ struct KeyCase {
   KeyAction action;
   uint8_t character;
   uint8_t scan;
-  bool keepFromBrowser;
+  bool keep_from_browser;
 };
 
 const KeyCase key_cases[] = {
@@ -72,7 +76,7 @@ TEST(WebKeyTranslation, GivesThePcKeyOfEachKeydown) {
   for (const KeyCase& c : key_cases) {
     const KeyTranslation translation = TranslateKeyDown(c.key, c.code, c.held);
     EXPECT_EQ(translation.action, c.action) << c.what;
-    EXPECT_EQ(translation.keepFromBrowser, c.keepFromBrowser) << c.what;
+    EXPECT_EQ(translation.keep_from_browser, c.keep_from_browser) << c.what;
     if (c.action != KeyAction::Key) continue;
     EXPECT_EQ(translation.key.character, c.character) << c.what;
     if (c.scan != 0 || c.character == 0) {
@@ -107,6 +111,36 @@ TEST(WebKeyTranslation, AgreesWithTheKeyScriptNames) {
       EXPECT_EQ(typed.key.scan, scripted->scan) << n.name;
     }
   }
+}
+
+// What KeyboardEvent.key says for a key at code, on a US layout.
+std::string KeyAt(std::string_view code, bool shift) {
+  if (code.size() == 4 && code.substr(0, 3) == "Key") return std::string(1, char(shift ? code[3] : code[3] - 'A' + 'a'));
+  if (code.size() == 6 && code.substr(0, 5) == "Digit") return std::string(1, code[5]);
+  if (code == "BracketLeft") return "[";
+  if (code == "NumpadEnter") return "Enter";
+  return std::string(code);
+}
+
+pc_key_cases::Expect Outcome(KeyAction action) {
+  switch (action) {
+    case KeyAction::None: return pc_key_cases::Expect::Nothing;
+    case KeyAction::Key: return pc_key_cases::Expect::Key;
+    case KeyAction::Break: return pc_key_cases::Expect::Break;
+    case KeyAction::ToggleFullscreen: return pc_key_cases::Expect::HostsOwn;
+  }
+  return pc_key_cases::Expect::Nothing;
+}
+
+TEST(WebKeyTranslation, GivesThePcKeysOfTheSharedTable) {
+  pc_key_cases::ExpectKeyCases([](const pc_key_cases::KeyCase& c) {
+    const KeyTranslation t = TranslateKeyDown(KeyAt(c.code, c.shift), c.code, Modifiers{c.shift, c.ctrl, c.alt, false});
+    return pc_key_cases::Outcome{Outcome(t.action), t.key};
+  });
+  pc_key_cases::ExpectTextCases([](const char* utf8) {
+    const KeyTranslation t = TranslateKeyDown(utf8, "", None);
+    return t.action == KeyAction::Key ? std::vector<pc::keyboard::Key>{t.key} : std::vector<pc::keyboard::Key>{};
+  });
 }
 
 }  // namespace

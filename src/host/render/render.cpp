@@ -1,10 +1,11 @@
 #include "host/render/render.h"
 
 #include <cstddef>
+#include <span>
 
-#include "pc/font.h"
-#include "pc/memory.h"
-#include "pc/vga.h"
+#include "host/render/display.h"
+
+#include "pc/host_side.h"
 
 namespace host::render {
 namespace {
@@ -21,48 +22,63 @@ constexpr std::array<uint8_t, 48> MakeTextColours() {
 
 constexpr std::array<uint8_t, 48> text_colours = MakeTextColours();
 
-// The DAC as 8-bit red, green, blue.
-std::array<uint8_t, 768> DacColours() {
-  std::array<uint8_t, 768> colours{};
-  const auto& dac = pc::vga::Dac();
-  for (size_t i = 0; i < colours.size(); ++i) colours[i] = pc::vga::DacTo8Bit(dac[i] & 0x3F);
-  return colours;
-}
+bool TextShown() { return pc::vga::Mode() != pc::vga::GraphicsMode; }
 
-Image RenderGraphics() {
-  Image image{pc::vga::GraphicsWidth, pc::vga::GraphicsHeight, {}};
-  image.rgb.resize(size_t(image.width) * size_t(image.height) * 3);
-  const auto colours = DacColours();
-  const uint8_t* pixels = &pc::memory[pc::Linear(pc::VgaSegment, 0)];
-  for (size_t i = 0; i < size_t(image.width) * size_t(image.height); ++i) {
-    const size_t entry = size_t(pixels[i]) * 3;
-    image.rgb[i * 3] = colours[entry];
-    image.rgb[i * 3 + 1] = colours[entry + 1];
-    image.rgb[i * 3 + 2] = colours[entry + 2];
-  }
-  return image;
-}
-
-Image RenderText(bool show_cursor) {
-  std::vector<uint8_t> indices(size_t(TextWidth) * TextHeight);
-  const pc::vga::Cursor cursor = pc::vga::GetCursor();
-  for (int row = 0; row < pc::vga::TextRows; ++row) {
-    for (int col = 0; col < pc::vga::TextColumns; ++col) {
-      RenderTextCell(indices.data(), col, row, show_cursor && cursor.col == col && cursor.row == row);
-    }
-  }
-  Image image{TextWidth, TextHeight, {}};
-  image.rgb.resize(indices.size() * 3);
-  for (size_t i = 0; i < indices.size(); ++i) {
-    const uint8_t* colour = &text_colours[size_t(indices[i]) * 3];
-    image.rgb[i * 3] = colour[0];
-    image.rgb[i * 3 + 1] = colour[1];
-    image.rgb[i * 3 + 2] = colour[2];
-  }
+Image Expanded(const Display& display, std::span<const uint8_t> indices) {
+  Image image{display.width, display.height, std::vector<uint8_t>(indices.size() * 3)};
+  ExpandPixels(indices, display.palette, PixelBytes::Rgb, image.rgb);
   return image;
 }
 
 }  // namespace
+
+Palette ShownPalette() {
+  Palette palette{};
+  if (TextShown()) {
+    for (size_t i = 0; i < 16; ++i) palette[i] = {text_colours[i * 3], text_colours[i * 3 + 1], text_colours[i * 3 + 2]};
+    return palette;
+  }
+  const auto& dac = pc::vga::Dac();
+  for (size_t i = 0; i < palette.size(); ++i) {
+    palette[i] = {pc::vga::DacTo8Bit(dac[i * 3] & 0x3F), pc::vga::DacTo8Bit(dac[i * 3 + 1] & 0x3F),
+                  pc::vga::DacTo8Bit(dac[i * 3 + 2] & 0x3F)};
+  }
+  return palette;
+}
+
+Display Snapshot() {
+  Display display;
+  display.mode = pc::vga::Mode();
+  display.text = TextShown();
+  display.palette = ShownPalette();
+  if (!display.text) {
+    display.width = pc::vga::GraphicsWidth;
+    display.height = pc::vga::GraphicsHeight;
+    display.indices = {&pc::memory[pc::Linear(pc::VgaSegment, 0)], size_t(display.width) * size_t(display.height)};
+    return display;
+  }
+  display.width = TextWidth;
+  display.height = TextHeight;
+  display.cells = {&pc::memory[pc::Linear(pc::TextSegment, 0)], size_t(pc::vga::TextColumns) * pc::vga::TextRows * 2};
+  const pc::vga::Cursor cursor = pc::vga::GetCursor();
+  display.cursor_col = cursor.col;
+  display.cursor_row = cursor.row;
+  const auto cell = size_t(cursor.row * pc::vga::TextColumns + cursor.col) * 2;
+  display.cursor_colour = uint8_t(display.cells[(cell + 1) % display.cells.size()] & 0x0F);
+  return display;
+}
+
+void ExpandPixels(std::span<const uint8_t> indices, const Palette& palette, PixelBytes bytes, std::span<uint8_t> out) {
+  const size_t size = BytesPerPixel(bytes);
+  for (size_t i = 0; i < indices.size() && (i + 1) * size <= out.size(); ++i) {
+    const Rgb& colour = palette[indices[i]];
+    uint8_t* pixel = &out[i * size];
+    pixel[0] = colour.red;
+    pixel[1] = colour.green;
+    pixel[2] = colour.blue;
+    if (size == 4) pixel[3] = 0xFF;
+  }
+}
 
 const std::array<uint8_t, 48>& TextColours() { return text_colours; }
 
@@ -81,24 +97,27 @@ void RenderTextCell(uint8_t* indices, int col, int row, bool cursor_here) {
   }
 }
 
+std::vector<uint8_t> RenderTextIndices(bool show_cursor) {
+  std::vector<uint8_t> indices(size_t(TextWidth) * TextHeight);
+  const pc::vga::Cursor cursor = pc::vga::GetCursor();
+  for (int row = 0; row < pc::vga::TextRows; ++row) {
+    for (int col = 0; col < pc::vga::TextColumns; ++col) {
+      RenderTextCell(indices.data(), col, row, show_cursor && cursor.col == col && cursor.row == row);
+    }
+  }
+  return indices;
+}
+
 Image Render(bool show_text_cursor) {
-  return pc::vga::Mode() == pc::vga::GraphicsMode ? RenderGraphics() : RenderText(show_text_cursor);
+  const Display display = Snapshot();
+  if (!display.text) return Expanded(display, display.indices);
+  return Expanded(display, RenderTextIndices(show_text_cursor));
 }
 
 void RenderGraphicsRgbx(uint32_t* out) {
-  const auto colours = DacColours();
-  // Bytes in memory order red, green, blue, then 255, whatever the host's byte order.
-  std::array<std::array<uint8_t, 4>, 256> lookup{};
-  for (size_t i = 0; i < 256; ++i) lookup[i] = {colours[i * 3], colours[i * 3 + 1], colours[i * 3 + 2], 0xFF};
-  auto* bytes = reinterpret_cast<uint8_t*>(out);
-  const uint8_t* pixels = &pc::memory[pc::Linear(pc::VgaSegment, 0)];
-  for (size_t i = 0; i < size_t(pc::vga::GraphicsWidth) * pc::vga::GraphicsHeight; ++i) {
-    const auto& colour = lookup[pixels[i]];
-    bytes[i * 4] = colour[0];
-    bytes[i * 4 + 1] = colour[1];
-    bytes[i * 4 + 2] = colour[2];
-    bytes[i * 4 + 3] = colour[3];
-  }
+  const Display display = Snapshot();
+  ExpandPixels(display.indices, display.palette, PixelBytes::Rgbx,
+               {reinterpret_cast<uint8_t*>(out), display.indices.size() * 4});
 }
 
 }  // namespace host::render

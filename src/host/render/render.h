@@ -1,6 +1,7 @@
 // What the display shows, as RGB: mode 13h as 320 x 200 through the DAC; text mode as
 // 80 x 25 cells of 8 x 16 pixels (the 8 x 8 font with its rows doubled) in the 16 text
 // colours. Hosts call it for each frame they show and for screenshots, the dump at the end.
+// It reads the display through Snapshot and expands with ExpandPixels (display.h).
 #pragma once
 
 #include <array>
@@ -30,6 +31,9 @@ Image Render(bool show_text_cursor = false);
 // screen's TextWidth x TextHeight pixels: a window keeps them between frames and draws again
 // only the cells that changed.
 void RenderTextCell(uint8_t* indices, int col, int row, bool cursor_here);
+// The text screen as attribute colour indices, TextWidth x TextHeight, the cursor drawn in
+// when show_cursor: for a host that expands them itself (display.h).
+std::vector<uint8_t> RenderTextIndices(bool show_cursor);
 // Mode 13h only: 320 x 200 pixels as RGBX into out, which hosts upload: 4 bytes each, in
 // memory order red, green, blue, 255 (SDL's RGBA32 / ABGR8888 on a little-endian host).
 void RenderGraphicsRgbx(uint32_t* out);

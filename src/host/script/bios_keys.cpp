@@ -37,6 +37,28 @@ Key BiosFunctionKey(int index, bool shift, bool ctrl, bool alt) {
   return Extended(alt ? 139 : ctrl ? 137 : shift ? 135 : 133);
 }
 
+std::optional<Key> BiosControlKey(ControlKey key, bool shift, bool ctrl, bool alt) {
+  switch (key) {
+    case ControlKey::Enter:
+      if (alt) return std::nullopt;
+      return Key{uint8_t(ctrl ? 10 : 13), 28};
+    case ControlKey::Escape:
+      if (alt) return std::nullopt;
+      return Key{27, 1};
+    case ControlKey::Backspace:
+      if (alt) return std::nullopt;
+      return Key{uint8_t(ctrl ? 127 : 8), 14};
+    case ControlKey::Tab:
+      if (alt || ctrl) return std::nullopt;
+      return shift ? Extended(15) : Key{9, 15};
+  }
+  return std::nullopt;
+}
+
+bool BiosBreaks(BreakKey key, bool ctrl, bool alt) {
+  return ctrl && (key == BreakKey::Pause || !alt);
+}
+
 std::optional<Key> BiosCombinedKey(char character, bool ctrl, bool alt) {
   const bool letter = character >= 'a' && character <= 'z';
   const auto code = uint8_t(character);

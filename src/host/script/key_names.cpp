@@ -1,13 +1,15 @@
 #include "host/script/key_names.h"
 
 #include <array>
+#include <vector>
+
+#include "host/script/bios_keys.h"
 
 namespace host::script {
 namespace {
 
 using pc::keyboard::Key;
 
-constexpr Key Extended(uint8_t scan) { return {0, scan}; }
 Key Typed(uint8_t character) { return {character, pc::keyboard::ScanCodeOf(character)}; }
 
 struct NamedKey {
@@ -15,17 +17,34 @@ struct NamedKey {
   Key key;
 };
 
-// The arrows and function keys make no character: 0, then the scan code.
-const std::array<NamedKey, 23> named_keys = {{
-    {"up", Extended(72)},     {"down", Extended(80)},  {"left", Extended(75)},
-    {"right", Extended(77)},  {"enter", {13, 28}},     {"esc", {27, 1}},
-    {"bksp", {8, 14}},        {"tab", {9, 15}},        {"space", {32, 57}},
-    {"f1", Extended(59)},     {"f2", Extended(60)},    {"f3", Extended(61)},
-    {"f4", Extended(62)},     {"f5", Extended(63)},    {"f6", Extended(64)},
-    {"f7", Extended(65)},     {"f8", Extended(66)},    {"f9", Extended(67)},
-    {"f10", Extended(68)},    {"alt-f10", Extended(113)}, {"hash", Typed('#')},
-    {"lt", Typed('<')},       {"quote", Typed('"')},
-}};
+// The codes are the BIOS's (bios_keys.h), so a named key types what the same key pressed in
+// a window or on the page gives.
+const std::vector<NamedKey>& NamedKeys() {
+  static const std::vector<NamedKey> named = [] {
+    std::vector<NamedKey> keys = {
+        {"up", *BiosNavigationKey(NavigationKey::Up, false, false)},
+        {"down", *BiosNavigationKey(NavigationKey::Down, false, false)},
+        {"left", *BiosNavigationKey(NavigationKey::Left, false, false)},
+        {"right", *BiosNavigationKey(NavigationKey::Right, false, false)},
+        {"enter", *BiosControlKey(ControlKey::Enter, false, false, false)},
+        {"esc", *BiosControlKey(ControlKey::Escape, false, false, false)},
+        {"bksp", *BiosControlKey(ControlKey::Backspace, false, false, false)},
+        {"tab", *BiosControlKey(ControlKey::Tab, false, false, false)},
+        {"space", Typed(' ')},
+    };
+    constexpr std::array<std::string_view, 10> function_names = {"f1", "f2", "f3", "f4", "f5",
+                                                                 "f6", "f7", "f8", "f9", "f10"};
+    for (size_t i = 0; i < function_names.size(); ++i) {
+      keys.push_back({function_names[i], BiosFunctionKey(int(i), false, false, false)});
+    }
+    keys.push_back({"alt-f10", BiosFunctionKey(9, false, false, true)});
+    keys.push_back({"hash", Typed('#')});
+    keys.push_back({"lt", Typed('<')});
+    keys.push_back({"quote", Typed('"')});
+    return keys;
+  }();
+  return named;
+}
 
 bool SameForTheGame(Key a, Key b) {
   if (a.character != b.character) return false;
@@ -35,14 +54,14 @@ bool SameForTheGame(Key a, Key b) {
 }  // namespace
 
 std::optional<Key> KeyNamed(std::string_view name) {
-  for (const NamedKey& named : named_keys) {
+  for (const NamedKey& named : NamedKeys()) {
     if (named.name == name) return named.key;
   }
   return std::nullopt;
 }
 
 std::string KeyToken(Key key) {
-  for (const NamedKey& named : named_keys) {
+  for (const NamedKey& named : NamedKeys()) {
     // Appended, not "<" + name: GCC 12's -O3 warns falsely (-Wrestrict) of that prepend.
     if (SameForTheGame(named.key, key)) return std::string("<").append(named.name).append(">");
   }

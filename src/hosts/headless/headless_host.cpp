@@ -26,7 +26,7 @@ HeadlessHost::HeadlessHost(std::string_view script, HeadlessOptions options)
     : HeadlessHost(ParseOrThrow(script), options) {}
 
 void HeadlessHost::CheckStop() const {
-  if (host::StopRequested()) pc::Terminate(255, "stopped by a signal");
+  if (host::StopRequested()) pc::Terminate(host::ExitStopped, "stopped by a signal");
 }
 
 void HeadlessHost::EndAtLimit() {
@@ -34,7 +34,7 @@ void HeadlessHost::EndAtLimit() {
   // longer run at that moment.
   feed_.DeliverUpTo(*options_.max_ms);
   pc::clock::AdvanceTo(*options_.max_ms);
-  pc::Terminate(254, "the clock passed the --max-ms limit of " + std::to_string(*options_.max_ms) + " ms");
+  pc::Terminate(host::ExitInputEnded, "the clock passed the --max-ms limit of " + std::to_string(*options_.max_ms) + " ms");
 }
 
 void HeadlessHost::Present() { CheckStop(); }
@@ -58,7 +58,7 @@ void HeadlessHost::WaitForInput() {
   const uint64_t next_ms = feed_.NextAt().value_or(feed_.EndMs());
   if (options_.max_ms && next_ms > *options_.max_ms) EndAtLimit();
   pc::clock::AdvanceTo(next_ms);
-  if (feed_.Done()) pc::Terminate(254, "key script ended");
+  if (feed_.Done()) pc::Terminate(host::ExitInputEnded, "key script ended");
   feed_.TypeAtKeyWait(next_ms);
 }
 

@@ -10,11 +10,20 @@ namespace {
 
 using pc::keyboard::Key;
 
-constexpr KeyTranslation Extended(uint8_t scan, KeyAction action = KeyAction::Key) {
-  return {action, Key{0, scan}};
-}
-
+using host::script::BreakKey;
+using host::script::ControlKey;
 using host::script::NavigationKey;
+
+std::optional<ControlKey> ControlOf(SDL_Keycode sym) {
+  switch (sym) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return ControlKey::Enter;
+    case SDLK_ESCAPE: return ControlKey::Escape;
+    case SDLK_BACKSPACE: return ControlKey::Backspace;
+    case SDLK_TAB: return ControlKey::Tab;
+    default: return std::nullopt;
+  }
+}
 
 std::optional<NavigationKey> NavigationOf(SDL_Keycode sym) {
   switch (sym) {
@@ -83,28 +92,18 @@ KeyTranslation TranslateKeyDown(SDL_Keycode sym, SDL_Scancode scancode, uint16_t
   // The window's own keys come first and never reach the game.
   if (sym == SDLK_F12) return {KeyAction::Screenshot, {}};
   if (alt && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER)) return {KeyAction::ToggleFullscreen, {}};
-  // Ctrl+Pause is the PC's Break key; some keyboards name the key by its scan code only.
-  if (ctrl && (sym == SDLK_PAUSE || scancode == SDL_SCANCODE_PAUSE)) return {KeyAction::Break, {}};
-  if (ctrl && !alt && sym == SDLK_c) return {KeyAction::Break, {}};
-  if (sym == SDLK_PAUSE || scancode == SDL_SCANCODE_PAUSE) return {KeyAction::Pause, {}};
+  // Some keyboards name the Pause key by its scan code only.
+  const bool pause = sym == SDLK_PAUSE || scancode == SDL_SCANCODE_PAUSE;
+  if (pause && host::script::BiosBreaks(BreakKey::Pause, ctrl, alt)) return {KeyAction::Break, {}};
+  if (sym == SDLK_c && host::script::BiosBreaks(BreakKey::C, ctrl, alt)) return {KeyAction::Break, {}};
+  if (pause) return {KeyAction::Pause, {}};
 
   if (sym >= SDLK_F1 && sym <= SDLK_F11) {
     return {KeyAction::Key, host::script::BiosFunctionKey(int(sym - SDLK_F1), shift, ctrl, alt)};
   }
-
-  switch (sym) {
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-      return {KeyAction::Key, Key{uint8_t(ctrl ? 10 : 13), 28}};
-    case SDLK_ESCAPE:
-      return alt ? KeyTranslation{} : KeyTranslation{KeyAction::Key, Key{27, 1}};
-    case SDLK_BACKSPACE:
-      return alt ? KeyTranslation{} : KeyTranslation{KeyAction::Key, Key{uint8_t(ctrl ? 127 : 8), 14}};
-    case SDLK_TAB:
-      if (alt || ctrl) return {};
-      return shift ? Extended(15) : KeyTranslation{KeyAction::Key, Key{9, 15}};
-    default:
-      break;
+  if (const std::optional<ControlKey> control = ControlOf(sym)) {
+    const std::optional<Key> key = host::script::BiosControlKey(*control, shift, ctrl, alt);
+    return key ? KeyTranslation{KeyAction::Key, *key} : KeyTranslation{};
   }
 
   if (NavigationOf(sym)) return TranslateNavigation(sym, ctrl, alt, KeyAction::Key);
@@ -124,28 +123,11 @@ KeyTranslation TranslateKeyDown(SDL_Keycode sym, SDL_Scancode scancode, uint16_t
 
 std::vector<pc::keyboard::Key> TranslateText(std::string_view utf8) {
   std::vector<Key> keys;
-  size_t i = 0;
-  while (i < utf8.size()) {
-    const auto lead = uint8_t(utf8[i]);
-    int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-    if (length == 0 || i + size_t(length) > utf8.size()) {
-      ++i;  // not UTF-8: skip the byte
-      continue;
-    }
-    char32_t code_point = char32_t(length == 1 ? lead : lead & (0x7F >> length));
-    bool valid = true;
-    for (int k = 1; k < length; ++k) {
-      const auto next = uint8_t(utf8[i + size_t(k)]);
-      if ((next & 0xC0) != 0x80) valid = false;
-      code_point = (code_point << 6) | (next & 0x3F);
-    }
-    if (!valid) {
-      ++i;
-      continue;
-    }
-    i += size_t(length);
-    if (code_point < 0x20 || code_point == 0x7F) continue;
-    if (const std::optional<uint8_t> character = pc::UnicodeToCp437(code_point)) {
+  while (!utf8.empty()) {
+    const pc::Utf8Char next = pc::DecodeUtf8(utf8);
+    utf8.remove_prefix(next.length);  // not UTF-8: skipped
+    if (!next.code_point || *next.code_point < 0x20 || *next.code_point == 0x7F) continue;
+    if (const std::optional<uint8_t> character = pc::UnicodeToCp437(*next.code_point)) {
       keys.push_back(Key{*character, pc::keyboard::ScanCodeOf(*character)});
     }
   }

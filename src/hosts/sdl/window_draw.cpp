@@ -1,7 +1,5 @@
 #include "hosts/sdl/window_draw.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -9,10 +7,13 @@
 #include <system_error>
 #include <cstring>
 #include <span>
+#include <utility>
 
+#include "host/render/display.h"
 #include "host/render/render.h"
 #include "host/render/scale.h"
 #include "pc/memory.h"
+#include "pc/os_files.h"
 
 namespace host::sdl {
 namespace {
@@ -50,20 +51,13 @@ render::PictureLayout LayoutFor(bool aspect, int width, int height) {
   return render::CrispLayout(layout, SourceWidth(), SourceHeight(), width, height);
 }
 
-// The palette the scaler reads: the DAC in mode 13h, the 16 text colours in text mode.
+// The palette the scaler reads: the colours shown (the DAC in mode 13h, the 16 text colours
+// in text mode), each packed as the frame's pixels are.
 template <typename Pack>
 std::array<uint32_t, 256> Palette(Pack pack) {
+  const render::Palette shown = render::ShownPalette();
   std::array<uint32_t, 256> palette{};
-  if (TextShown()) {
-    const auto& colours = render::TextColours();
-    for (size_t i = 0; i < 16; ++i) palette[i] = pack(colours[i * 3], colours[i * 3 + 1], colours[i * 3 + 2]);
-  } else {
-    const auto& dac = pc::vga::Dac();
-    for (size_t i = 0; i < 256; ++i) {
-      palette[i] = pack(pc::vga::DacTo8Bit(dac[i * 3] & 0x3F), pc::vga::DacTo8Bit(dac[i * 3 + 1] & 0x3F),
-                        pc::vga::DacTo8Bit(dac[i * 3 + 2] & 0x3F));
-    }
-  }
+  for (size_t i = 0; i < palette.size(); ++i) palette[i] = pack(shown[i].red, shown[i].green, shown[i].blue);
   return palette;
 }
 
@@ -96,18 +90,20 @@ Region GraphicsChanges(ShownFrame& shown, bool whole) {
   Region region;
   if (whole) {
     region = {0, 0, pc::vga::GraphicsWidth, pc::vga::GraphicsHeight};
-  } else {
-    for (int y = 0; y < pc::vga::GraphicsHeight; ++y) {
-      const size_t row = size_t(y) * pc::vga::GraphicsWidth;
-      if (std::memcmp(now + row, shown.memory.data() + row, pc::vga::GraphicsWidth) == 0) continue;
-      int first = 0;
-      while (now[row + size_t(first)] == shown.memory[row + size_t(first)]) ++first;
-      int last = pc::vga::GraphicsWidth - 1;
-      while (now[row + size_t(last)] == shown.memory[row + size_t(last)]) --last;
-      region.Add(first, y, last + 1, y + 1);
-    }
+    shown.memory.assign(now, now + GraphicsPixels);
+    return region;
   }
-  shown.memory.assign(now, now + GraphicsPixels);
+  // A game's frame changes a few rows: only those are copied.
+  for (int y = 0; y < pc::vga::GraphicsHeight; ++y) {
+    const size_t row = size_t(y) * pc::vga::GraphicsWidth;
+    if (std::memcmp(now + row, shown.memory.data() + row, pc::vga::GraphicsWidth) == 0) continue;
+    int first = 0;
+    while (now[row + size_t(first)] == shown.memory[row + size_t(first)]) ++first;
+    int last = pc::vga::GraphicsWidth - 1;
+    while (now[row + size_t(last)] == shown.memory[row + size_t(last)]) --last;
+    region.Add(first, y, last + 1, y + 1);
+    std::memcpy(shown.memory.data() + row, now + row, pc::vga::GraphicsWidth);
+  }
   return region;
 }
 
@@ -182,6 +178,12 @@ bool EnsureFrame(DrawState& draw, int width, int height) {
 void Show(DrawState& draw, const SDL_Rect* part) {
   draw.recompose = false;
   SDL_RenderCopy(draw.renderer, draw.frame.get(), part, part);
+  if (part && draw.window_surface) {
+    // What SDL_RenderPresent does on the window's surface, for the part alone: the display
+    // then copies a few pixels, not the whole window, for a game's frame.
+    SDL_RenderFlush(draw.renderer);
+    if (SDL_UpdateWindowSurfaceRects(SDL_RenderGetWindow(draw.renderer), part, 1) == 0) return;
+  }
   SDL_RenderPresent(draw.renderer);
 }
 
@@ -195,7 +197,8 @@ bool Paint(DrawState& draw, bool cursor_shown) {
   const render::PictureLayout layout = LayoutFor(draw.aspect, width, height);
   const uint8_t mode = pc::vga::Mode();
   const bool text = TextShown();
-  const bool whole = !shown.valid || shown.mode != mode || !(shown.layout.picture == layout.picture) ||
+  const bool over = draw.overlay && draw.overlay_wanted && draw.overlay_wanted();
+  const bool whole = over || shown.overlaid || !shown.valid || shown.mode != mode || !(shown.layout.picture == layout.picture) ||
                      shown.layout.prescale_width != layout.prescale_width ||
                      shown.layout.prescale_height != layout.prescale_height ||
                      (!text && shown.dac != pc::vga::Dac());
@@ -205,11 +208,20 @@ bool Paint(DrawState& draw, bool cursor_shown) {
     shown.mode = mode;
     shown.layout = layout;
     shown.dac = pc::vga::Dac();
+    const SDL_PixelFormat* format = draw.pixel_format.get();
+    draw.palette = Palette([format](uint8_t r, uint8_t g, uint8_t b) {
+      return SDL_MapRGBA(format, r, g, b, 255) | ~(format->Rmask | format->Gmask | format->Bmask);
+    });
   }
   const Region changed = text ? TextChanges(draw, cursor_shown, whole) : GraphicsChanges(shown, whole);
-  if (changed.Empty() && !draw.recompose) return false;
-  const SDL_Rect rect = whole ? SDL_Rect{0, 0, width, height} : ReachedPixels(layout, changed, width, height);
-  if (!changed.Empty()) {
+  if (changed.Empty() && !draw.recompose && !draw.notices_changed) return false;
+  // Words over the picture are drawn on the whole frame again with every change, so a change
+  // under them never covers them and one that takes them away leaves none of them behind.
+  const bool full = whole || !draw.notices.empty() || draw.notices_changed;
+  const SDL_Rect rect = full ? SDL_Rect{0, 0, width, height} : ReachedPixels(layout, changed, width, height);
+  const bool repaint = !changed.Empty() || draw.notices_changed;
+  draw.notices_changed = false;
+  if (repaint) {
     void* pixels = nullptr;
     int pitch = 0;
     if (rect.w > 0 && rect.h > 0) {
@@ -218,14 +230,22 @@ bool Paint(DrawState& draw, bool cursor_shown) {
         return false;
       }
       const SDL_PixelFormat* format = draw.pixel_format.get();
-      const auto palette = Palette([format](uint8_t r, uint8_t g, uint8_t b) {
+      const auto colour = [format](uint8_t r, uint8_t g, uint8_t b) {
         return SDL_MapRGBA(format, r, g, b, 255) | ~(format->Rmask | format->Gmask | format->Bmask);
-      });
-      Scale(SourcePixels(draw.text_indices), palette, layout, rect, static_cast<uint32_t*>(pixels), pitch / 4);
+      };
+      Scale(SourcePixels(draw.text_indices), draw.palette, layout, rect, static_cast<uint32_t*>(pixels), pitch / 4);
+      const render::RgbxBuffer out{static_cast<uint32_t*>(pixels), rect.w, rect.h, pitch / 4};
+      for (const Notice& notice : draw.notices) {
+        render::DrawOverlayBox(out, layout.picture, notice.cp437_lines, notice.place, colour(255, 255, 255),
+                               colour(0, 0, 96));
+      }
+      // The comforts' words and marks, and the settings screen, over the notices.
+      if (over) draw.overlay(out, layout.picture, format);
       SDL_UnlockTexture(draw.frame.get());
     }
   }
-  const bool part = draw.frame_kept && !whole && !draw.recompose && !changed.Empty();
+  shown.overlaid = over;
+  const bool part = draw.frame_kept && !full && !draw.recompose && !changed.Empty();
   Show(draw, part ? &rect : nullptr);
   return true;
 }
@@ -245,12 +265,15 @@ bool RendererLeftToUs() {
 
 // Without a render node to open (and without NVIDIA's own driver), Mesa's OpenGL can only be
 // its software rasteriser: no need to start OpenGL to find that out.
+// (Elsewhere, as on Windows, there is no /dev/dri, and the OpenGL asked is the system's.)
 bool NoGraphicsCard() {
   namespace fs = std::filesystem;
   std::error_code ec;
-  if (fs::exists("/dev/nvidiactl", ec)) return false;
+  if (!fs::is_directory("/dev", ec) || fs::exists("/dev/nvidiactl", ec)) return false;
   for (const fs::directory_entry& entry : fs::directory_iterator("/dev/dri", ec)) {
-    if (entry.path().filename().string().starts_with("renderD") && ::access(entry.path().c_str(), R_OK | W_OK) == 0) {
+    pc::os_files::File node;
+    if (entry.path().filename().string().starts_with("renderD") &&
+        pc::os_files::Open(entry.path(), pc::os_files::Access::ReadWrite, pc::os_files::Creation::Existing, node) == 0) {
       return false;
     }
   }
@@ -290,6 +313,11 @@ bool KeepsFrame(SDL_Renderer* renderer) {
   SDL_RendererInfo info{};
   if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
   return (info.flags & SDL_RENDERER_SOFTWARE) || SoftwareRasteriser(renderer);
+}
+
+bool DrawsOnWindowSurface(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  return SDL_GetRendererInfo(renderer, &info) == 0 && std::string_view(info.name) == "software";
 }
 
 void Draw(DrawState& draw, bool cursor_shown) {
@@ -353,6 +381,13 @@ image::RgbImage ShownPicture(const DrawState& draw) {
     picture.rgb[i * 3 + 2] = uint8_t(pixels[i] >> 16);
   }
   return picture;
+}
+
+void SetNotices(DrawState& draw, std::vector<Notice> notices) {
+  if (notices == draw.notices) return;
+  draw.notices = std::move(notices);
+  draw.notices_changed = true;
+  draw.dirty = true;
 }
 
 void ForgetTextures(DrawState& draw) {

@@ -10,6 +10,7 @@
 #include "pc/clock.h"
 #include "pc/keyboard.h"
 #include "pc/process.h"
+#include "pc/screen.h"
 #include "pc/vga.h"
 
 namespace host::sdl {
@@ -19,6 +20,15 @@ using namespace std::chrono_literals;
 
 // After the orderly quit the credits stay this long, unless a key ends them sooner.
 constexpr auto BriefEndScreen = 3s;
+// A wait for events that ends this soon is slept on the clock, its events taken after it:
+// SDL's timed wait asks the X server a dozen times whenever it is entered, which in play
+// (a wait in every frame) cost more than all else the window does. A frame's delay is at
+// most 100 ms, so the window still answers a close or a resize within a frame.
+constexpr auto ClockWaitLimit = 100ms;
+// Outside its waits the window asks the display for events at most this often: a game polls
+// the keyboard and sleeps in every frame, and each ask costs the X server a few round trips.
+// Events already in SDL's queue are taken at every call.
+constexpr auto PumpInterval = 1ms;
 
 bool TextShown() { return pc::vga::Mode() != pc::vga::GraphicsMode; }
 
@@ -34,6 +44,11 @@ std::unique_ptr<Host> OpenWindow(const WindowOptions& options, std::string& erro
   return WindowHost::Open(options, error);
 }
 
+void ShowMessageBox(const std::string& title, const std::string& message) {
+  UseUtf8Titles();
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), nullptr);
+}
+
 std::unique_ptr<WindowHost> WindowHost::Open(const WindowOptions& options, std::string& error) {
   auto window = std::make_unique<WindowHost>(OpenKey{}, options);
   if (!window->Create(error)) return nullptr;
@@ -41,13 +56,20 @@ std::unique_ptr<WindowHost> WindowHost::Open(const WindowOptions& options, std::
 }
 
 WindowHost::WindowHost(OpenKey, const WindowOptions& options) : options_(options) {
-  if (options_.replay) time_.replay.emplace(std::move(*options_.replay));
+  replay_ = std::move(options_.replay);
   options_.replay.reset();
-  input_.replaying = time_.replay.has_value();
   draw_.aspect = options_.aspect;
+  comforts_.settings = options_.comforts;
+  comforts_.save = options_.save_settings;
+  comforts_.sound.verbose = options_.verbose;
+  draw_.overlay_wanted = [this] { return DrawsOver(comforts_); };
+  draw_.overlay = [this](const render::RgbxBuffer& out, const render::Rect& picture, const SDL_PixelFormat* format) {
+    DrawComfortsOver(comforts_, out, picture, format);
+  };
 }
 
 WindowHost::~WindowHost() {
+  CloseSound(comforts_.sound);
   if (&host::Current() == this) host::Install(nullptr);
 }
 
@@ -58,6 +80,7 @@ bool WindowHost::Create(std::string& error) {
   // OpenGL only to find out whether to back that surface with a texture, which costs the
   // start a tenth of a second.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  UseUtf8Titles();
   if (!video_.Start()) {
     error = std::string("no video: ") + SDL_GetError();
     return false;
@@ -89,6 +112,7 @@ bool WindowHost::Create(std::string& error) {
   }
   draw_.renderer = renderer_.get();
   draw_.frame_kept = KeepsFrame(renderer_.get());
+  draw_.window_surface = DrawsOnWindowSurface(renderer_.get());
 
   // Frames come at the game's pace; drawing more often than the display shows them is waste.
   SDL_DisplayMode mode{};
@@ -105,56 +129,38 @@ bool WindowHost::Create(std::string& error) {
 
   time_.opened = Clock::now();
   draw_.last_draw = time_.opened - 1s;
-  time_.pacer.SetSpeed(time_.opened, pc::clock::NowMs(), time_.replay ? options_.replay_speed_permille : 1000);
-  EndReplayIfDone();
+  core_.emplace(static_cast<realtime::Platform&>(*this), realtime::CoreOptions{std::move(replay_), options_.replay_speed_permille});
+  replay_.reset();
+  StartComforts(comforts_);
   return true;
 }
 
 // ---- the door ----
 
 void WindowHost::Present() {
-  Attend();
+  // The wait that follows asks the display for events; a close already queued ends it here.
+  TakeQueuedEvents();
+  EndIfAsked();
+  WatchGame(comforts_);
   // Drawn in the wait that follows, where it is known how much time the frame has left.
   draw_.dirty = true;
+  // The pad's hints follow the screen the game has gone on to.
+  if (pads_.State().used) ShowPause();
 }
 
 void WindowHost::PollInput() {
   Attend();
-  if (time_.replay) {
-    time_.replay->DeliverUpTo(pc::clock::NowMs());
-    EndReplayIfDone();
-  }
+  core_->PollInput();
 }
 
 void WindowHost::SleepUntil(uint64_t clock_ms) {
   EndIfAsked();
-  BeginSleep(input_);
-  SleepTo(clock_ms);
-  time_.pacer.DeadlineMet(Clock::now(), clock_ms);
-  // A recording types as a headless run does, each key at its own time within the sleep.
-  if (time_.replay) {
-    time_.replay->DeliverUpTo(clock_ms);
-    EndReplayIfDone();
-  }
-  pc::clock::AdvanceTo(clock_ms);
-  EndSleep(input_);
+  core_->SleepUntil(clock_ms);
 }
 
 void WindowHost::WaitForInput() {
   Attend();
-  if (draw_.dirty || draw_.recompose) Draw(draw_, CursorShown(Clock::now()));
-  if (time_.replay) return WaitForReplayedInput();
-  time_.pacer.Align(Clock::now(), pc::clock::NowMs());
-  while (pc::keyboard::Empty() && !pc::keyboard::BreakPending()) {
-    const std::optional<SDL_Event> event = NextEvent(NextWake(std::nullopt, Clock::now()));
-    // The clock moves first, so a key is stamped with the time it came.
-    pc::clock::AdvanceTo(time_.pacer.ClockAt(Clock::now(), pc::clock::NowMs()));
-    if (event) HandleEvent(*event);
-    DrainEvents();
-    EndIfAsked();
-    DrawIfDue(draw_, Clock::now(), Clock::duration::max(), CursorShown(Clock::now()));
-    ShowPause();
-  }
+  core_->WaitForInput();
 }
 
 void WindowHost::ShowEndScreen(const EndScreen& end) {
@@ -175,7 +181,7 @@ void WindowHost::ShowEndScreen(const EndScreen& end) {
       if (event->type != SDL_TEXTINPUT && event->type != SDL_TEXTEDITING) HandleEvent(*event);
     }
     if (quit_seen_ || host::StopRequested()) return;
-    DrawIfDue(draw_, Clock::now(), Clock::duration::max(), CursorShown(Clock::now()));
+    sdl::DrawIfDue(draw_, Clock::now(), Clock::duration::max(), CursorShown(Clock::now()));
     ShowPause();
   }
 }
@@ -185,51 +191,35 @@ void WindowHost::DrawNow() {
   Draw(draw_, CursorShown(Clock::now()));
 }
 
-// ---- time ----
+// ---- the real-time core's platform ----
 
-// Sleeps until the game's time clock_ms, drawing the waiting frame when it fits and taking
-// events as they come. Keys that come meanwhile are held by input_ until the sleep ends.
-void WindowHost::SleepTo(uint64_t clock_ms) {
-  for (;;) {
+void WindowHost::WaitForEvent(std::optional<Clock::time_point> wake) {
+  const Clock::time_point now = Clock::now();
+  if (wake && *wake <= now) {
     DrainEvents();
-    EndIfAsked();
-    Clock::time_point now = Clock::now();
-    const bool paused = time_.pacer.Paused();
-    DrawIfDue(draw_, now, paused ? Clock::duration::max() : time_.pacer.Deadline(clock_ms) - now, CursorShown(now));
-    ShowPause();
-    if (paused) {
-      WaitForEvent(NextWake(std::nullopt, now));
-      continue;
-    }
-    now = Clock::now();
-    const Clock::time_point deadline = time_.pacer.Deadline(clock_ms);
-    if (now >= deadline) break;
-    if (deadline - now <= FinalStretch) {
-      WaitOutFinalStretch(deadline);
-      break;
-    }
-    WaitForEvent(NextWake(Earliest(deadline - FinalStretch, DrawWake(draw_, now, deadline)), now));
+  } else if (wake && *wake - now <= ClockWaitLimit) {
+    // Slept on the clock: the core asks for the events at the sleep's end.
+    std::this_thread::sleep_until(*wake);
+  } else if (const std::optional<SDL_Event> event = NextEvent(NextWake(wake, Clock::now()))) {
+    HandleEvent(*event);
+    // The wait has just asked the display for what came: the rest is in SDL's queue.
+    TakeQueuedEvents();
   }
+  EndIfAsked();
 }
 
-// The recording's next key comes at its time, at the replay's speed; then the feed types it
-// as a headless run would.
-void WindowHost::WaitForReplayedInput() {
-  const uint64_t start_ms = pc::clock::NowMs();
-  time_.pacer.Align(Clock::now(), start_ms);
-  const uint64_t next_ms = std::max(start_ms, time_.replay->NextAt().value_or(start_ms));
-  SleepTo(next_ms);
-  time_.replay->TypeAtKeyWait(next_ms);
-  EndReplayIfDone();
+std::optional<Clock::time_point> WindowHost::DrawIfDue(Clock::time_point now,
+                                                       std::optional<Clock::time_point> deadline) {
+  sdl::DrawIfDue(draw_, now, deadline ? *deadline - now : Clock::duration::max(), CursorShown(now));
+  // At a key wait, or paused, nothing else is to be done: a frame that waits is shown now.
+  if (!deadline && (draw_.dirty || draw_.recompose)) Draw(draw_, CursorShown(now));
+  ShowPause();
+  if (!deadline) return std::nullopt;
+  return DrawWake(draw_, now, *deadline);
 }
 
-// The keyboard takes over at the normal speed once the recording's last key is in.
-void WindowHost::EndReplayIfDone() {
-  if (!time_.replay || !time_.replay->Done()) return;
-  time_.replay.reset();
-  input_.replaying = false;
-  time_.pacer.SetSpeed(Clock::now(), pc::clock::NowMs(), 1000);
-}
+// The comforts' settings stop the game too while they are open.
+void WindowHost::UpdatePause() { core_->SetPaused(input_.paused || comforts_.open || time_.paused_by_focus); }
 
 // ---- events ----
 
@@ -241,15 +231,21 @@ void WindowHost::Attend() {
 
 void WindowHost::EndIfAsked() {
   // While the process is ending, its exit routines may still write and wait: let them.
-  if ((quit_seen_ || host::StopRequested()) && !pc::Ending()) {
-    input_.sleeping = false;
-    pc::Terminate(255);
-  }
+  if ((quit_seen_ || host::StopRequested()) && !pc::Ending()) pc::Terminate(host::ExitStopped);
 }
 
 void WindowHost::DrainEvents() {
+  const Clock::time_point now = Clock::now();
+  if (now - last_pump_ >= PumpInterval) {
+    SDL_PumpEvents();
+    last_pump_ = now;
+  }
+  TakeQueuedEvents();
+}
+
+void WindowHost::TakeQueuedEvents() {
   SDL_Event event;
-  while (SDL_PollEvent(&event) == 1) HandleEvent(event);
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) HandleEvent(event);
   FlushHeldKey(input_);
 }
 
@@ -258,19 +254,18 @@ std::optional<SDL_Event> WindowHost::NextEvent(std::optional<Clock::time_point> 
   int timeout_ms = -1;
   if (wake) {
     const Clock::duration timeout = *wake - Clock::now();
-    // SDL counts whole milliseconds: a shorter wait is slept here.
-    if (timeout < 1ms) {
-      std::this_thread::sleep_for(timeout);
-      return std::nullopt;
+    if (timeout <= Clock::duration::zero()) {
+      if (SDL_PollEvent(&event) != 1) return std::nullopt;
+      return event;
     }
-    timeout_ms = int(std::min<int64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(timeout).count(), INT32_MAX));
+    // SDL counts whole milliseconds: rounded up, the wait ends at its wake or a little after,
+    // which the real-time core's final stretch leaves room for, never before it.
+    timeout_ms = int(std::min<int64_t>(std::chrono::ceil<std::chrono::milliseconds>(timeout).count(), INT32_MAX));
   }
-  if (SDL_WaitEventTimeout(&event, timeout_ms) != 1) return std::nullopt;
+  const int got = SDL_WaitEventTimeout(&event, timeout_ms);
+  last_pump_ = Clock::now();
+  if (got != 1) return std::nullopt;
   return event;
-}
-
-void WindowHost::WaitForEvent(std::optional<Clock::time_point> wake) {
-  if (const std::optional<SDL_Event> event = NextEvent(wake)) HandleEvent(*event);
 }
 
 std::optional<Clock::time_point> WindowHost::NextWake(std::optional<Clock::time_point> wake,
@@ -284,9 +279,16 @@ void WindowHost::ShowPause() {
                            : time_.paused_by_focus ? PauseShown::ByFocus
                                                    : PauseShown::None;
   UpdateTitle(window_.get(), title_, pause, Clock::now());
+  std::vector<Notice> notices = Notices(title_, pause, core_ && core_->Replaying());
+  if (std::optional<Notice> keys = PadNotice(pads_.State(), pc::screen::Current())) notices.push_back(std::move(*keys));
+  SetNotices(draw_, std::move(notices));
+  // A notice that comes or goes is shown at once: no frame need follow it.
+  if (draw_.notices_changed) Draw(draw_, CursorShown(Clock::now()));
 }
 
 void WindowHost::HandleEvent(const SDL_Event& event) {
+  // While the settings screen is open, every key and its text are the screen's.
+  if ((event.type == SDL_TEXTINPUT || event.type == SDL_TEXTEDITING) && comforts_.open) return;
   if (event.type == SDL_TEXTINPUT) return TakeText(input_, event.text.text);
   if (event.type == SDL_TEXTEDITING) return;
   FlushHeldKey(input_);
@@ -296,6 +298,12 @@ void WindowHost::HandleEvent(const SDL_Event& event) {
       quit_seen_ = true;
       break;
     case SDL_KEYDOWN:
+      if (TakeComfortKey(comforts_, event.key)) {
+        draw_.dirty = true;
+        UpdatePause();
+        break;
+      }
+      if (!core_->Replaying() && !IsModifier(event.key.keysym.sym)) GameKeyTyped(comforts_);
       HandleWindowKey(TakeKeyDown(input_, event.key));
       break;
     case SDL_WINDOWEVENT:
@@ -305,12 +313,12 @@ void WindowHost::HandleEvent(const SDL_Event& event) {
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
           time_.paused_by_focus = options_.pause_on_focus_loss;
-          UpdatePause(time_, input_.paused, Clock::now());
+          UpdatePause();
           ShowPause();
           break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
           time_.paused_by_focus = false;
-          UpdatePause(time_, input_.paused, Clock::now());
+          UpdatePause();
           ShowPause();
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -324,6 +332,12 @@ void WindowHost::HandleEvent(const SDL_Event& event) {
         default:
           break;
       }
+      break;
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERAXISMOTION:
+      HandlePad(event);
       break;
     case SDL_RENDER_TARGETS_RESET:
       draw_.recompose = true;
@@ -351,10 +365,28 @@ void WindowHost::HandleWindowKey(WindowKey key) {
       return;
     case WindowKey::Pause:
     case WindowKey::Resume:
-      UpdatePause(time_, input_.paused, Clock::now());
+      UpdatePause();
       ShowPause();
       return;
   }
+}
+
+// A pad's press as the keys host/input makes of it; any press ends a pause, as a key does,
+// and is not the game's.
+void WindowHost::HandlePad(const SDL_Event& event) {
+  const std::optional<host::input::PadButton> button = pads_.Take(event);
+  if (!button) return;
+  if (input_.paused) {
+    input_.paused = false;
+    return HandleWindowKey(WindowKey::Resume);
+  }
+  const host::input::PadAnswer answer = host::input::PressPad(pads_.State(), pc::screen::Current(), *button);
+  if (answer.key) realtime::TypeKey(*answer.key);
+  if (answer.pause) {
+    input_.paused = true;
+    return HandleWindowKey(WindowKey::Pause);
+  }
+  ShowPause();
 }
 
 }  // namespace host::sdl

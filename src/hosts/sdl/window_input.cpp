@@ -2,28 +2,11 @@
 
 #include <utility>
 
-#include "host/host.h"
+#include "host/realtime/realtime_core.h"
 #include "hosts/sdl/key_translation.h"
 
 namespace host::sdl {
 namespace {
-
-void Deliver(InputState& input, pc::keyboard::Key key) {
-  if (input.replaying) return;
-  if (input.sleeping) {
-    input.keys_during_sleep.push_back(key);
-  } else {
-    host::TypeKey(key);  // a full buffer loses the key, as the PC's did
-  }
-}
-
-void RaiseBreak(InputState& input) {
-  if (input.sleeping) {
-    input.break_during_sleep = true;
-  } else {
-    host::TypeBreak();
-  }
-}
 
 // A key of the player's: neither a modifier nor one of the window's own.
 bool PlayersKey(KeyAction action, SDL_Keycode sym) {
@@ -32,20 +15,6 @@ bool PlayersKey(KeyAction action, SDL_Keycode sym) {
 }
 
 }  // namespace
-
-void BeginSleep(InputState& input) {
-  input.sleeping = true;
-  input.keys_during_sleep.clear();
-  input.break_during_sleep = false;
-}
-
-void EndSleep(InputState& input) {
-  FlushHeldKey(input);
-  input.sleeping = false;
-  for (const pc::keyboard::Key key : input.keys_during_sleep) host::TypeKey(key);
-  input.keys_during_sleep.clear();
-  if (std::exchange(input.break_during_sleep, false)) host::TypeBreak();
-}
 
 bool IsModifier(SDL_Keycode sym) {
   switch (sym) {
@@ -64,7 +33,7 @@ WindowKey TakeKeyDown(InputState& input, const SDL_KeyboardEvent& key) {
   if (input.paused && PlayersKey(translation.action, key.keysym.sym)) {
     input.paused = false;
     if (translation.action == KeyAction::Break) {
-      RaiseBreak(input);
+      realtime::TypeBreak();
     } else {
       input.swallow_text = true;
     }
@@ -74,13 +43,13 @@ WindowKey TakeKeyDown(InputState& input, const SDL_KeyboardEvent& key) {
     case KeyAction::None:
       break;
     case KeyAction::Key:
-      Deliver(input, translation.key);
+      realtime::TypeKey(translation.key);
       break;
     case KeyAction::KeyUnlessText:
       input.held_key = translation.key;
       break;
     case KeyAction::Break:
-      RaiseBreak(input);
+      realtime::TypeBreak();
       break;
     case KeyAction::ToggleFullscreen:
       if (!key.repeat) return WindowKey::ToggleFullscreen;
@@ -102,11 +71,11 @@ bool EndsEndScreen(const SDL_KeyboardEvent& key) {
 void TakeText(InputState& input, const char* utf8) {
   input.held_key.reset();  // the key that was held back made this text
   if (std::exchange(input.swallow_text, false)) return;
-  for (const pc::keyboard::Key key : TranslateText(utf8)) Deliver(input, key);
+  for (const pc::keyboard::Key key : TranslateText(utf8)) realtime::TypeKey(key);
 }
 
 void FlushHeldKey(InputState& input) {
-  if (input.held_key) Deliver(input, *input.held_key);
+  if (input.held_key) realtime::TypeKey(*input.held_key);
   input.held_key.reset();
 }
 

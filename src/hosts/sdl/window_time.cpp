@@ -17,7 +17,6 @@ namespace {
 // The BIOS blinks the text cursor every 16 frames of a 60 Hz display.
 constexpr int64_t CursorPhaseNumeratorUs = 16 * 1'000'000;
 constexpr int64_t CursorPhaseDenominator = 60;
-constexpr auto SpinStretch = std::chrono::microseconds(200);
 
 // sem_post is safe in a signal handler; the thread it wakes does what is not. One thread
 // serves every window open at a time.
@@ -51,14 +50,6 @@ Clock::time_point NextCursorToggle(const TimeState& time, Clock::time_point now)
   return time.opened + NextTextCursorToggle(SinceOpen(time, now));
 }
 
-void UpdatePause(TimeState& time, bool paused_by_key, Clock::time_point now) {
-  if (paused_by_key || time.paused_by_focus) {
-    time.pacer.Pause(now);
-  } else {
-    time.pacer.Resume(now);
-  }
-}
-
 StopWake::StopWake() {
   const std::lock_guard<std::mutex> lock(stop_wake_mutex);
   if (stop_wake_users++ > 0) return;
@@ -87,11 +78,6 @@ StopWake::~StopWake() {
   sem_post(&stop_posted);
   stop_wake_thread.join();
   sem_destroy(&stop_posted);
-}
-
-void WaitOutFinalStretch(Clock::time_point deadline) {
-  std::this_thread::sleep_until(deadline - SpinStretch);
-  while (Clock::now() < deadline) std::this_thread::yield();
 }
 
 }  // namespace host::sdl

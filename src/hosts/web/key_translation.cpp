@@ -11,9 +11,17 @@ namespace {
 
 using pc::keyboard::Key;
 
-KeyTranslation Extended(uint8_t scan) { return {KeyAction::Key, Key{0, scan}, true}; }
-
+using host::script::BreakKey;
+using host::script::ControlKey;
 using host::script::NavigationKey;
+
+std::optional<ControlKey> ControlOf(std::string_view code) {
+  if (code == "Enter" || code == "NumpadEnter") return ControlKey::Enter;
+  if (code == "Escape") return ControlKey::Escape;
+  if (code == "Backspace") return ControlKey::Backspace;
+  if (code == "Tab") return ControlKey::Tab;
+  return std::nullopt;
+}
 
 // A key name of the keypad with Num Lock off is the same word as the grey key's code
 // ("ArrowUp", "Home").
@@ -85,44 +93,33 @@ KeyTranslation CombinedPrintable(char character, Modifiers modifiers) {
 // The one character that key names, or none when key is a name ("Shift", "Dead") or not
 // a single character of UTF-8.
 std::optional<char32_t> SingleCharacter(std::string_view key) {
-  if (key.empty()) return std::nullopt;
-  const auto lead = uint8_t(key[0]);
-  const size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-  if (length == 0 || key.size() != length) return std::nullopt;
-  char32_t code_point = length == 1 ? lead : char32_t(lead & (0x7F >> length));
-  for (size_t k = 1; k < length; ++k) {
-    const auto next = uint8_t(key[k]);
-    if ((next & 0xC0) != 0x80) return std::nullopt;
-    code_point = (code_point << 6) | (next & 0x3F);
-  }
-  return code_point;
+  const pc::Utf8Char first = pc::DecodeUtf8(key);
+  if (first.length != key.size()) return std::nullopt;
+  return first.code_point;
 }
 
 }  // namespace
 
 KeyTranslation TranslateKeyDown(std::string_view key, std::string_view code, Modifiers modifiers) {
   // A layout's AltGr makes text; on some systems it also reports Ctrl and Alt.
-  const bool altGraph = modifiers.altGraph || (modifiers.ctrl && modifiers.alt);
+  const bool alt_graph = modifiers.alt_graph || (modifiers.ctrl && modifiers.alt);
   Modifiers held = modifiers;
-  if (altGraph) held.ctrl = held.alt = false;
+  if (alt_graph) held.ctrl = held.alt = false;
 
   if (held.alt && (code == "Enter" || code == "NumpadEnter")) return {KeyAction::ToggleFullscreen, {}, true};
-  // Ctrl+Pause is the PC's Break key; browsers name it Pause or Cancel.
-  if (held.ctrl && (code == "Pause" || key == "Pause" || key == "Cancel")) return {KeyAction::Break, {}, true};
-  if (held.ctrl && !held.alt && (code == "KeyC" || key == "c" || key == "C")) return {KeyAction::Break, {}, true};
+  // Browsers name the Pause key Pause or Cancel (with Ctrl).
+  const bool pause = code == "Pause" || key == "Pause" || key == "Cancel";
+  if (pause && host::script::BiosBreaks(BreakKey::Pause, held.ctrl, held.alt)) return {KeyAction::Break, {}, true};
+  const bool c = code == "KeyC" || key == "c" || key == "C";
+  if (c && host::script::BiosBreaks(BreakKey::C, held.ctrl, held.alt)) return {KeyAction::Break, {}, true};
 
   if (const std::optional<int> index = FunctionKeyIndex(code)) {
     return {KeyAction::Key, host::script::BiosFunctionKey(*index, held.shift, held.ctrl, held.alt), true};
   }
-
-  if (code == "Enter" || code == "NumpadEnter") return {KeyAction::Key, Key{uint8_t(held.ctrl ? 10 : 13), 28}, true};
-  if (code == "Escape") return held.alt ? KeyTranslation{} : KeyTranslation{KeyAction::Key, Key{27, 1}, true};
-  if (code == "Backspace") {
-    return held.alt ? KeyTranslation{} : KeyTranslation{KeyAction::Key, Key{uint8_t(held.ctrl ? 127 : 8), 14}, true};
-  }
-  if (code == "Tab") {
-    if (held.alt || held.ctrl) return {};  // the browser's and the desktop's own
-    return held.shift ? Extended(15) : KeyTranslation{KeyAction::Key, Key{9, 15}, true};
+  if (const std::optional<ControlKey> control = ControlOf(code)) {
+    // Without a code for the game (Ctrl+Tab, Alt+Tab), the key is the browser's and the desktop's.
+    const std::optional<Key> pc_key = host::script::BiosControlKey(*control, held.shift, held.ctrl, held.alt);
+    return pc_key ? KeyTranslation{KeyAction::Key, *pc_key, true} : KeyTranslation{};
   }
 
   if (const std::optional<NavigationKey> navigation = NavigationOf(code)) return TranslateNavigation(*navigation, held);

@@ -6,14 +6,14 @@
 #include <array>
 #include <cstring>
 #include <string_view>
+#include <span>
 #include <utility>
+#include <vector>
 
+#include "host/render/display.h"
 #include "host/render/picture_layout.h"
 #include "host/render/render.h"
-#include "pc/clock.h"
-#include "pc/memory.h"
-#include "pc/process.h"
-#include "pc/vga.h"
+#include "host/render/scale.h"
 
 // The page's side (web/wyrmbit-page.js, Module.page). Pixels are RGBA, rows from the top.
 // The text cursor blinks on the page itself, so the picture handed over is the text screen
@@ -33,9 +33,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A frame's sleep ends with this much left, waited out on the spot: a browser's timer
-// fires a millisecond or two late, more on a busy machine.
-constexpr auto FinalStretch = 4ms;
 // The page gets the picture at most this often; the display shows it at its own rate.
 constexpr auto MinDrawInterval = 12ms;
 // Frames that need no sleep (a delay of 0) still give the page its turn this often, so it
@@ -50,14 +47,12 @@ double Milliseconds(WebHost::Clock::duration duration) {
 
 }  // namespace
 
-WebHost::WebHost(WebOptions options) {
-  if (options.replay) replay_.emplace(std::move(*options.replay));
+WebHost::WebHost(WebOptions options)
+    : core_(static_cast<realtime::Platform&>(*this), realtime::CoreOptions{std::move(options.replay), 1000}) {
   const Clock::time_point now = Clock::now();
-  lastDraw_ = now - 1s;
-  lastYield_ = now;
-  pacer_.Align(now, pc::clock::NowMs());
+  last_draw_ = now - 1s;
+  last_yield_ = now;
   active = this;
-  EndReplayIfDone();
 }
 
 WebHost::~WebHost() {
@@ -73,51 +68,13 @@ void WebHost::Present() { dirty_ = true; }
 
 void WebHost::PollInput() {
   YieldIfLong();
-  FlushArrived();
-  if (replay_) {
-    replay_->DeliverUpTo(pc::clock::NowMs());
-    EndReplayIfDone();
-  }
+  core_.PollInput();
 }
 
 void WebHost::SleepUntil(uint64_t clock_ms) {
   SaveChangedFiles();
-  sleeping_ = true;
-  SleepTo(clock_ms);
-  const Clock::time_point woke = Clock::now();
-  sleepEnds_[sleepCount_++ % KeptSleepEnds] = Milliseconds(woke.time_since_epoch());
-  pacer_.DeadlineMet(woke, clock_ms);
-  if (replay_) {
-    replay_->DeliverUpTo(clock_ms);
-    EndReplayIfDone();
-  }
-  pc::clock::AdvanceTo(clock_ms);
-  sleeping_ = false;
-  FlushArrived();
-}
-
-void WebHost::SleepTo(uint64_t clock_ms) {
-  for (;;) {
-    Clock::time_point now = Clock::now();
-    if (dirty_ && now - lastDraw_ >= MinDrawInterval) Draw();
-    if (pacer_.Paused()) {
-      page_wait(-1);
-      lastYield_ = Clock::now();
-      continue;
-    }
-    now = Clock::now();
-    const Clock::time_point deadline = pacer_.Deadline(clock_ms);
-    if (now >= deadline) break;
-    if (deadline - now <= FinalStretch) {
-      while (Clock::now() < deadline) {
-      }
-      break;
-    }
-    Clock::time_point wake = deadline - FinalStretch;
-    if (dirty_) wake = std::min(wake, lastDraw_ + MinDrawInterval);
-    page_wait(std::max(0.0, Milliseconds(wake - now)));
-    lastYield_ = Clock::now();
-  }
+  core_.SleepUntil(clock_ms);
+  sleep_ends_[sleep_count_++ % KeptSleepEnds] = Milliseconds(core_.LastSleepEnd().time_since_epoch());
   YieldIfLong();
 }
 
@@ -125,46 +82,36 @@ void WebHost::WaitForInput() {
   // Nothing the player did is in the files before the first picture (the start-up's
   // unscrambling would only be done again), so that one is shown at once; after it, a
   // change is saved before the page shows what follows from it.
-  if (drawn_) SaveChangedFiles();
-  FlushArrived();
-  if (dirty_) Draw();
+  if (!drawn_ && dirty_) Draw();
   SaveChangedFiles();
-  if (replay_) return WaitForReplayedInput();
-  pacer_.Align(Clock::now(), pc::clock::NowMs());
-  waiting_ = true;
-  while (pc::keyboard::Empty() && !pc::keyboard::BreakPending()) {
-    page_wait(-1);
-    lastYield_ = Clock::now();
-    // The clock moves first, so a key is stamped with the time it came.
-    pc::clock::AdvanceTo(pacer_.ClockAt(Clock::now(), pc::clock::NowMs()));
-    FlushArrived();
+  core_.WaitForInput();
+}
+
+// ---- the real-time core's platform ----
+
+void WebHost::WaitForEvent(std::optional<Clock::time_point> wake) {
+  const Clock::time_point now = Clock::now();
+  // The page's events come only while the game yields: with the wake come, there is none to take.
+  if (wake && *wake <= now) return;
+  page_wait(wake ? Milliseconds(*wake - now) : -1);
+  last_yield_ = Clock::now();
+}
+
+std::optional<WebHost::Clock::time_point> WebHost::DrawIfDue(Clock::time_point now,
+                                                            std::optional<Clock::time_point> deadline) {
+  if (!dirty_) return std::nullopt;
+  if (!deadline || now - last_draw_ >= MinDrawInterval) {
+    Draw();
+    return std::nullopt;
   }
-  waiting_ = false;
-}
-
-// The recording's next key comes at its time; then, as headless, what is due by then is
-// typed, and the next key even if the game waits for it before the frame that the
-// recording gives it.
-void WebHost::WaitForReplayedInput() {
-  const uint64_t start_ms = pc::clock::NowMs();
-  pacer_.Align(Clock::now(), start_ms);
-  const uint64_t next_ms = std::max(start_ms, replay_->NextAt().value_or(start_ms));
-  SleepTo(next_ms);
-  replay_->TypeAtKeyWait(next_ms);
-  EndReplayIfDone();
-  FlushArrived();
-}
-
-// The keyboard is the player's once the recording's last key is in.
-void WebHost::EndReplayIfDone() {
-  if (replay_ && replay_->Done()) replay_.reset();
+  return last_draw_ + MinDrawInterval;
 }
 
 void WebHost::YieldIfLong() {
-  if (Clock::now() - lastYield_ < LongestBusy) return;
+  if (Clock::now() - last_yield_ < LongestBusy) return;
   if (dirty_) Draw();
   page_wait(0);
-  lastYield_ = Clock::now();
+  last_yield_ = Clock::now();
 }
 
 void WebHost::SaveChangedFiles() {
@@ -175,66 +122,31 @@ void WebHost::SaveChangedFiles() {
 
 KeyTranslation WebHost::KeyDown(std::string_view key, std::string_view code, Modifiers modifiers) {
   const KeyTranslation translation = TranslateKeyDown(key, code, modifiers);
-  if (translation.action == KeyAction::Key) Deliver(translation.key);
+  if (translation.action == KeyAction::Key) core_.TypeKey(translation.key);
   if (translation.action == KeyAction::Break) Break();
   return translation;
 }
 
-void WebHost::Break() { breakArrived_ = true; }
+void WebHost::Break() { core_.TypeBreak(); }
 
-void WebHost::FocusChanged(bool focused) {
-  if (focused) {
-    pacer_.Resume(Clock::now());
-  } else {
-    pacer_.Pause(Clock::now());
-  }
-}
-
-void WebHost::Deliver(pc::keyboard::Key key) {
-  if (replay_) return;  // while a recording plays, it types, not the player
-  arrived_.push_back(key);
-}
-
-// Keys wait here while the game sleeps: it cannot look before the sleep ends.
-void WebHost::FlushArrived() {
-  if (sleeping_) return;
-  for (const pc::keyboard::Key key : arrived_) host::TypeKey(key);  // a full buffer loses it, as the PC's did
-  arrived_.clear();
-  if (std::exchange(breakArrived_, false)) host::TypeBreak();
-}
-
-bool WebHost::WaitingForKey() const {
-  return waiting_ && arrived_.empty() && !breakArrived_ && pc::keyboard::Empty() && !pc::keyboard::BreakPending();
-}
+void WebHost::FocusChanged(bool focused) { core_.SetPaused(!focused); }
 
 // ---- output ----
 
 void WebHost::Draw() {
   dirty_ = false;
   drawn_ = true;
-  lastDraw_ = Clock::now();
-  static std::vector<uint32_t> rgba;
-  if (pc::vga::Mode() == pc::vga::GraphicsMode) {
-    rgba.resize(size_t(pc::vga::GraphicsWidth) * pc::vga::GraphicsHeight);
-    host::render::RenderGraphicsRgbx(rgba.data());
-    page_show(reinterpret_cast<const uint8_t*>(rgba.data()), pc::vga::GraphicsWidth, pc::vga::GraphicsHeight, -1,
-              -1, 0);
-    return;
-  }
-  const host::render::Image shown = host::render::Render(false);
-  const size_t pixels = size_t(shown.width) * size_t(shown.height);
-  rgba.resize(pixels);
-  auto* bytes = reinterpret_cast<uint8_t*>(rgba.data());
-  for (size_t i = 0; i < pixels; ++i) {
-    bytes[i * 4] = shown.rgb[i * 3];
-    bytes[i * 4 + 1] = shown.rgb[i * 3 + 1];
-    bytes[i * 4 + 2] = shown.rgb[i * 3 + 2];
-    bytes[i * 4 + 3] = 0xFF;
-  }
-  const pc::vga::Cursor cursor = pc::vga::GetCursor();
-  const auto cell = uint16_t((cursor.row * pc::vga::TextColumns + cursor.col) * 2 + 1);
-  const uint8_t* colour = &host::render::TextColours()[size_t(pc::Byte(pc::TextSegment, cell) & 0x0F) * 3];
-  page_show(bytes, shown.width, shown.height, cursor.col, cursor.row, (colour[0] << 16) | (colour[1] << 8) | colour[2]);
+  last_draw_ = Clock::now();
+  const render::Display display = render::Snapshot();
+  const std::vector<uint8_t> text = display.text ? render::RenderTextIndices(false) : std::vector<uint8_t>();
+  const std::span<const uint8_t> indices = display.text ? std::span<const uint8_t>(text) : display.indices;
+  static std::vector<uint8_t> rgba;
+  rgba.resize(indices.size() * render::BytesPerPixel(render::PixelBytes::Rgbx));
+  render::ExpandPixels(indices, display.palette, render::PixelBytes::Rgbx, rgba);
+  if (!display.text) return page_show(rgba.data(), display.width, display.height, -1, -1, 0);
+  const render::Rgb ink = display.palette[display.cursor_colour];
+  page_show(rgba.data(), display.width, display.height, display.cursor_col, display.cursor_row,
+            (ink.red << 16) | (ink.green << 8) | ink.blue);
 }
 
 }  // namespace host::web
@@ -267,7 +179,7 @@ EMSCRIPTEN_KEEPALIVE int web_key_down(int modifiers) {
   const host::web::KeyTranslation translation =
       host ? host->KeyDown(key_name.data(), code_name.data(), held)
            : host::web::TranslateKeyDown(key_name.data(), code_name.data(), held);
-  return (translation.keepFromBrowser ? 1 : 0) |
+  return (translation.keep_from_browser ? 1 : 0) |
          (translation.action == host::web::KeyAction::ToggleFullscreen ? 2 : 0);
 }
 
@@ -280,10 +192,15 @@ EMSCRIPTEN_KEEPALIVE void web_focus(int focused) {
 }
 
 // Where the page puts a picture of source_width x source_height on a canvas of width x
-// height pixels: x, y, width, height, then the whole-multiple stage's width and height.
+// height pixels: x, y, width, height, then the whole-multiple stage's width and height. The
+// text screen at whole multiples only, as the window shows it, so every stem of the font
+// keeps its width.
 EMSCRIPTEN_KEEPALIVE const int* web_layout(int source_width, int source_height, int width, int height) {
   static std::array<int, 6> answer{};
-  const host::render::PictureLayout layout = host::render::LayOutPicture(source_width, source_height, true, width, height);
+  host::render::PictureLayout layout = host::render::LayOutPicture(source_width, source_height, true, width, height);
+  if (source_width == host::render::TextWidth && source_height == host::render::TextHeight) {
+    layout = host::render::CrispLayout(layout, source_width, source_height, width, height);
+  }
   answer = {layout.picture.x, layout.picture.y, layout.picture.w, layout.picture.h, layout.prescale_width,
             layout.prescale_height};
   return answer.data();
@@ -300,6 +217,11 @@ EMSCRIPTEN_KEEPALIVE int web_sleep_ends(double* out, int count) {
     out[i] = host->SleepEnds()[(host->SleepCount() - wanted + i) % host::web::WebHost::KeptSleepEnds];
   }
   return int(wanted);
+}
+
+EMSCRIPTEN_KEEPALIVE int web_replaying() {
+  const host::web::WebHost* host = host::web::WebHost::Active();
+  return host && host->Replaying() ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE int web_waiting_for_key() {

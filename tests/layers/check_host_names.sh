@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Fails, naming each file and name, when a host (SRC/hosts/) or a library the hosts share
+# (SRC/host/, the door aside) uses a name of pc:: that SRC/pc/host_side.h does not list; a
+# name inside a listed one (an enumerator of a listed type) counts as listed. Comments are
+# not read. Usage: check_host_names.sh SRC
+set -euo pipefail
+src=${1:?usage: check_host_names.sh SRC}
+
+mapfile -t listed < <(sed -n 's/^using \(pc::[A-Za-z0-9_:]*\);$/\1/p' "$src/pc/host_side.h" | sort -u)
+status=0
+while IFS= read -r file; do
+  while IFS= read -r name; do
+    known=$name
+    until printf '%s\n' "${listed[@]}" | grep -qxF "$known" || [ "$known" = pc ]; do known=${known%::*}; done
+    if [ "$known" = pc ]; then
+      echo "${file#"$src"/}: $name is not listed in pc/host_side.h" >&2
+      status=1
+    fi
+  done < <(sed 's|//.*||' "$file" | grep -oE 'pc::[A-Za-z0-9_]+(::[A-Za-z0-9_]+)*' | sort -u)
+done < <(find "$src/host" "$src/hosts" -name '*.h' -o -name '*.cpp' | grep -v "^$src/host/host\.\(h\|cpp\)$" | sort)
+exit $status
