@@ -19,7 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using host::render::CueColours;
-using host::render::Rgb8;
+using host::render::Rgb;
 using host::render::SeenDifference;
 using host::render::Vision;
 using host::render::Visions;
@@ -35,7 +35,7 @@ const char* NameOf(Vision vision) {
 }
 
 TEST(CueColours, TheSimulationsTellWhatTheyShould) {
-  const Rgb8 red{255, 0, 0}, green{0, 160, 0}, blue{0, 0, 255}, grey{128, 128, 128};
+  const Rgb red{255, 0, 0}, green{0, 160, 0}, blue{0, 0, 255}, grey{128, 128, 128};
   // Red and green, far apart to most eyes, come close without the red or the green cones.
   EXPECT_GT(SeenDifference(red, green, Vision::Normal), 80);
   EXPECT_LT(SeenDifference(red, green, Vision::Deutan), SeenDifference(red, green, Vision::Normal) / 2);
@@ -74,7 +74,7 @@ TEST(CueColours, EveryShippedSceneAsPlayedKeepsItsCuesApart) {
 
     std::array<bool, 256> shown{};
     for (uint8_t index : picture) shown[index] = true;
-    const std::array<std::pair<const char*, Rgb8>, 3> named = {
+    const std::array<std::pair<const char*, Rgb>, 3> named = {
         {{"worm", cues.worm}, {"head", cues.head}, {"food", cues.food}}};
     for (Vision vision : Visions) {
       for (std::size_t p = 0; p < named.size(); ++p) {
@@ -84,7 +84,7 @@ TEST(CueColours, EveryShippedSceneAsPlayedKeepsItsCuesApart) {
         }
         for (std::size_t index = 0; index < shown.size(); ++index) {
           if (!shown[index] || index == play::ColourWorm || index == play::ColourFood) continue;
-          const Rgb8 scene{palette[3 * index], palette[3 * index + 1], palette[3 * index + 2]};
+          const Rgb scene{palette[3 * index], palette[3 * index + 1], palette[3 * index + 2]};
           EXPECT_GE(SeenDifference(named[p].second, scene, vision), host::render::CueDifference)
               << "scene " << i << ", " << NameOf(vision) << ": the " << named[p].first << " and colour " << index;
         }

@@ -28,7 +28,7 @@ double Linear(uint8_t channel) {
   return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
 }
 
-Lab SeenLab(Rgb8 colour, Vision vision) {
+Lab SeenLab(Rgb colour, Vision vision) {
   std::array<double, 3> rgb = {Linear(colour.red), Linear(colour.green), Linear(colour.blue)};
   const Matrix* simulation = vision == Vision::Protan   ? &Protan
                              : vision == Vision::Deutan ? &Deutan
@@ -52,8 +52,8 @@ Lab SeenLab(Rgb8 colour, Vision vision) {
 double Distance(const Lab& p, const Lab& q) { return std::hypot(p.l - q.l, p.a - q.a, p.b - q.b); }
 
 // Six levels a channel: 216 candidates, the web's old safe palette.
-std::vector<Rgb8> Candidates() {
-  std::vector<Rgb8> all;
+std::vector<Rgb> Candidates() {
+  std::vector<Rgb> all;
   for (int r = 0; r < 6; ++r) {
     for (int g = 0; g < 6; ++g) {
       for (int b = 0; b < 6; ++b) all.push_back({uint8_t(r * 51), uint8_t(g * 51), uint8_t(b * 51)});
@@ -64,7 +64,7 @@ std::vector<Rgb8> Candidates() {
 
 using SeenColour = std::array<Lab, Visions.size()>;
 
-SeenColour Seen(Rgb8 colour) {
+SeenColour Seen(Rgb colour) {
   SeenColour seen;
   for (std::size_t v = 0; v < Visions.size(); ++v) seen[v] = SeenLab(colour, Visions[v]);
   return seen;
@@ -78,7 +78,7 @@ double LeastDifference(const SeenColour& p, const SeenColour& q) {
 
 }  // namespace
 
-double SeenDifference(Rgb8 a, Rgb8 b, Vision vision) { return Distance(SeenLab(a, vision), SeenLab(b, vision)); }
+double SeenDifference(Rgb a, Rgb b, Vision vision) { return Distance(SeenLab(a, vision), SeenLab(b, vision)); }
 
 CueColours ChooseCueColours(std::span<const uint8_t> picture, std::span<const uint8_t, 768> palette,
                             std::span<const uint8_t> cue_indices) {
@@ -92,12 +92,12 @@ CueColours ChooseCueColours(std::span<const uint8_t> picture, std::span<const ui
 
   // Each candidate's least difference from the scene; the best few are tried three at a time.
   struct Scored {
-    Rgb8 colour;
+    Rgb colour;
     SeenColour seen;
     double from_scene = 1e9;
   };
   std::vector<Scored> scored;
-  for (Rgb8 colour : Candidates()) {
+  for (Rgb colour : Candidates()) {
     Scored s{colour, Seen(colour)};
     for (const SeenColour& other : scene) s.from_scene = std::min(s.from_scene, LeastDifference(s.seen, other));
     scored.push_back(s);

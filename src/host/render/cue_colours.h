@@ -10,15 +10,12 @@
 #include <cstdint>
 #include <span>
 
+#include "host/render/display.h"
+
 namespace host::render {
 
-struct Rgb8 {
-  uint8_t red = 0, green = 0, blue = 0;
-  bool operator==(const Rgb8&) const = default;
-};
-
 struct CueColours {
-  Rgb8 worm, head, food;
+  Rgb worm, head, food;
 };
 
 enum class Vision { Normal, Protan, Deutan, Tritan };
@@ -27,7 +24,7 @@ inline constexpr std::array<Vision, 4> Visions = {Vision::Normal, Vision::Protan
 // How far apart two colours look to a viewer with that vision: the CIE 1976 colour
 // difference (delta E*ab) after the simulation of Machado, Oliveira and Fernandes (2009)
 // at full severity.
-double SeenDifference(Rgb8 a, Rgb8 b, Vision vision);
+double SeenDifference(Rgb a, Rgb b, Vision vision);
 
 // The least SeenDifference a choice keeps, under every vision, between any two of its
 // colours and between each of them and the picture's colours. About ten times the
