@@ -255,9 +255,14 @@
   }
 
   function showMarks() {
-    const playing = view.screen === 'play' && has('food-ring');
+    // Clear colours come with the marks, so that colour is never the only cue.
+    const playing = view.screen === 'play' && (has('food-ring') || has('clear-colours'));
     for (const mark of Object.values(marks)) mark.hidden = true;
     if (!playing) return;
+    const cues = json(Module._wyrmbit_cue_colours());
+    marks['food-ring'].style.borderColor = cues ? cues.food : '';
+    marks['head-mark'].style.background = cues ? cues.head : '';
+    marks['tail-mark'].style.background = cues ? cues.worm : '';
     const ratio = window.devicePixelRatio || 1;
     const answer = Module._web_layout(320, 200, shown.width, shown.height) >> 2;
     const at = { x: Module.HEAP32[answer], y: Module.HEAP32[answer + 1], w: Module.HEAP32[answer + 2],
@@ -271,6 +276,7 @@
     requestAnimationFrame(frame);
     if (!started()) return;
     if (!table) start();
+    Module._wyrmbit_set_clear_colours(has('clear-colours') ? 1 : 0);
     view = json(Module._wyrmbit_view());
     const events = Module._wyrmbit_events();
     for (const [bit, sound] of EVENTS) if (events & bit) play(sound);

@@ -66,6 +66,8 @@ host::comforts::GameView ViewOfGame() {
   view.foodX = s.foodX;
   view.foodY = s.foodY;
   view.foodPresent = s.foodPresent != 0;
+  view.wormColour = play::ColourWorm;
+  view.foodColour = play::ColourFood;
   view.frames = pc::clock::DelayCount();
   uint64_t fingerprint = 14695981039346656037ull;  // FNV-1a over every entry's fields
   const auto mix = [&fingerprint](std::string_view bytes) {

@@ -146,7 +146,8 @@ const KnownOption KnownOptions[] = {
      "Play with comforts: all, none, or a comma-separated LIST of their names; the choice is kept in the "
      "player's directory for the next starts; in the window F2 opens the settings screen, which changes it "
      "too, and F3 mutes the sounds. "
-     "status-line, food-ring, sounds and english change nothing in the game. The house rules push-down (a new "
+     "status-line, food-ring, sounds, english and clear-colours (the worm, its head and the food in colours that "
+     "every eye tells apart, with the marks) change nothing in the game. The house rules push-down (a new "
      "score pushes the entries below it down), last-scene (the scene menu's marker stops at the last scene) "
      "and capital-q (Q leaves game over as q does) change what the game does, and a recording names those it "
      "was played under. Default: the original way, none."},

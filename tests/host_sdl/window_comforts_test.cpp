@@ -10,6 +10,8 @@
 
 #include "host/comforts/comforts.h"
 #include "host/comforts/game_view.h"
+#include "host/render/cue_colours.h"
+#include "host/render/display.h"
 #include "hosts/sdl/window.h"
 #include "pc/keyboard.h"
 #include "pc/memory.h"
@@ -105,6 +107,54 @@ class WindowComfortsTest : public FreshMachine {
   std::unique_ptr<WindowHost> window;
 };
 
+// Clear colours: the worm and the food shown in colours chosen against the scene, the head
+// marked in a third, the ring beside them; the game's palette and memory as they were.
+TEST_F(WindowComfortsTest, ClearColoursShowTheWormAndTheFoodInTheirOwnColoursOnly) {
+  // A scene of two colours, the worm and the food in the game's own colours.
+  view.wormColour = 243;
+  view.foodColour = 14;
+  uint8_t* video = &pc::memory[pc::Linear(pc::VgaSegment, 0)];
+  for (int x = 0; x < 320; ++x) video[10 * 320 + x] = 40;
+  for (int x = 90; x <= 100; ++x) video[85 * 320 + x] = 243;
+  video[50 * 320 + 200] = 14;
+  const std::vector<uint8_t> before = Video();
+  const auto dac_before = pc::vga::Dac();
+  Settings on;
+  on.Set(Comfort::ClearColours, true);
+  Open(on);
+  const Frame shown = Shown();
+  const render::Rect picture = window->Layout().picture;
+  const auto at = [&picture](int x, int y) {
+    return std::pair{picture.x + 2 * x + 1, picture.y + (2 * y + 1) * picture.h / 400};
+  };
+  const auto rgb = [](const render::Rgb& c) { return uint32_t(c.red) << 16 | uint32_t(c.green) << 8 | c.blue; };
+  const auto dac = [&dac_before](int index) {
+    return uint32_t(pc::vga::DacTo8Bit(dac_before[size_t(3 * index)])) << 16 |
+           uint32_t(pc::vga::DacTo8Bit(dac_before[size_t(3 * index + 1)])) << 8 |
+           pc::vga::DacTo8Bit(dac_before[size_t(3 * index + 2)]);
+  };
+  const auto [wx, wy] = at(95, 85);
+  const auto [fx, fy] = at(200, 50);
+  const auto [sx, sy] = at(150, 10);
+  const auto [hx, hy] = at(100, 85);
+  const render::Palette game = render::ShownPalette();
+  std::array<uint8_t, 768> palette{};
+  for (size_t i = 0; i < 256; ++i) palette[3 * i] = game[i].red, palette[3 * i + 1] = game[i].green, palette[3 * i + 2] = game[i].blue;
+  const std::array<uint8_t, 2> cues_over = {243, 14};
+  const render::CueColours cues = render::ChooseCueColours(std::span(before.data(), 64000), palette, cues_over);
+  EXPECT_EQ(shown.At(wx, wy), rgb(cues.worm));
+  EXPECT_NE(rgb(cues.worm), dac(243));
+  EXPECT_EQ(shown.At(fx, fy), rgb(cues.food));
+  EXPECT_EQ(shown.At(hx, hy), rgb(cues.head));  // the head's mark
+  EXPECT_EQ(shown.At(sx, sy), dac(40));          // the scene as it is
+  EXPECT_EQ(Video(), before);
+  EXPECT_EQ(pc::vga::Dac(), dac_before);
+
+  // Outside play the game's own colours.
+  view.screen = pc::screen::Screen::GameOver;
+  EXPECT_EQ(Shown().At(wx, wy), dac(243));
+}
+
 TEST_F(WindowComfortsTest, MarksAndTheStatusLineAreDrawnOverThePictureOnly) {
   Settings on;
   on.Set(Comfort::StatusLine, true);
@@ -145,10 +195,10 @@ TEST_F(WindowComfortsTest, TheSettingsScreenTurnsComfortsOnAndOffAndKeepsEachCha
   const Frame open = Shown();
   EXPECT_GT(Lit(open, 0, 0, open.width, open.height), 1000) << "the settings screen shows";
   // The second row is the food ring: on, then off again; then the volume down a step.
-  for (SDL_Keycode key : {SDLK_DOWN, SDLK_SPACE, SDLK_SPACE, SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_DOWN,
-                          SDLK_DOWN, SDLK_LEFT, SDLK_q}) {
-    PushKey(key);
-  }
+  std::vector<SDL_Keycode> keys = {SDLK_DOWN, SDLK_SPACE, SDLK_SPACE};
+  keys.insert(keys.end(), comforts::ComfortCount - 1, SDLK_DOWN);  // to the volume, after the comforts
+  keys.insert(keys.end(), {SDLK_LEFT, SDLK_q});
+  for (SDL_Keycode key : keys) PushKey(key);
   window->PollInput();
   ASSERT_EQ(saved.size(), 3u);
   EXPECT_TRUE(saved[0].Has(Comfort::FoodRing));

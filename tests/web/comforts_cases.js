@@ -65,4 +65,40 @@ module.exports = function (test, support, options) {
     assert.strictEqual(await line(), null, 'no status line in the original way');
     await page.close();
   });
+
+  // Clear colours: the canvas shows the worm and the food in the colours chosen against the
+  // scene; the game's memory and DAC keep the game's own.
+  test('clear colours show the worm in its own colour on the canvas, never in the game', async (browser) => {
+    const page = await support.open(browser, 0);
+    await page.click('#settings');
+    await page.click('input[name="clear-colours"]');
+    await page.click('#settings');
+    for (const key of ['1', ' ']) await page.keyAtWait(key);
+    await page.key('1');
+    await page.page.waitForFunction(() => wyrmbit.state().screen === 'play' && Module._wyrmbit_cue_colours &&
+      JSON.parse(Module.UTF8ToString(Module._wyrmbit_cue_colours())) !== null, null, { timeout: 10000 });
+    await page.wait(300);
+    const seen = await page.page.evaluate(() => {
+      const cues = JSON.parse(Module.UTF8ToString(Module._wyrmbit_cue_colours()));
+      const canvas = document.getElementById('picture');
+      const rgba = canvas.getContext('2d').getImageData(0, 0, 320, 200).data;
+      const video = wyrmbit.video();
+      const dac = wyrmbit.dac();
+      const hex = (r, g, b) => '#' + [r, g, b].map((v) => v.toString(16).padStart(2, '0')).join('');
+      let worm = 0;
+      let wormInCue = 0;
+      for (let i = 0; i < 64000; ++i) {
+        if (video[i] !== 243) continue;
+        ++worm;
+        if (hex(rgba[4 * i], rgba[4 * i + 1], rgba[4 * i + 2]) === cues.worm) ++wormInCue;
+      }
+      const six = (v) => (v << 2) | (v >> 4);
+      return { worm, wormInCue, cues, gameWorm: hex(six(dac[729]), six(dac[730]), six(dac[731])),
+               ring: getComputedStyle(document.getElementById('food-ring')).borderTopColor };
+    });
+    assert.ok(seen.worm > 0, 'the worm is in the game\'s memory in its own colour');
+    assert.strictEqual(seen.wormInCue, seen.worm, 'every pixel of the worm shows in the cue colour');
+    assert.notStrictEqual(seen.cues.worm, seen.gameWorm, 'the cue colour is not the game\'s');
+    await page.close();
+  });
 };

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
@@ -27,6 +28,7 @@
 #include "app/machine_state.h"
 #include "app/session.h"
 #include "host/comforts/comfort_overlay.h"
+#include "host/comforts/cue_palette.h"
 #include "host/comforts/sounds.h"
 #include "host/host.h"
 #include "hosts/web/web_host.h"
@@ -59,6 +61,10 @@ namespace fs = std::filesystem;
 const fs::path ShippedData = "/shipped";
 const fs::path PlayerData = "/player";
 const fs::path RecordingFile = "/session/recording.txt";
+
+// The clear-colours comfort, which the settings panel turns on and off.
+bool clear_colours = false;
+host::comforts::CuePalette cue_palette;
 
 std::optional<int> ended_code;
 
@@ -99,6 +105,9 @@ app::SessionPolicy PagePolicy() {
   policy.open_host = [](app::Session& session, app::Refusal&) -> std::unique_ptr<host::Host> {
     host::web::WebOptions options;
     if (session.replay) options.replay = std::move(session.replay->script);
+    options.recolour = [](host::render::Palette& palette) {
+      cue_palette.Apply(palette, host::render::Snapshot().indices, host::comforts::CurrentView(), clear_colours);
+    };
     return std::make_unique<host::web::WebHost>(std::move(options));
   };
   return policy;
@@ -241,5 +250,22 @@ EMSCRIPTEN_KEEPALIVE const int16_t* wyrmbit_sound(int sound, int rate, int volum
   return sound_samples.data();
 }
 EMSCRIPTEN_KEEPALIVE int wyrmbit_sound_length() { return int(sound_samples.size()); }
+
+// The settings panel's clear-colours comfort, asked at every frame the page shows.
+EMSCRIPTEN_KEEPALIVE void wyrmbit_set_clear_colours(int on) { clear_colours = on != 0; }
+
+// The colours the worm, its head and the food are shown in while clear-colours is on and a
+// game is played, as "#rrggbb"; null otherwise.
+EMSCRIPTEN_KEEPALIVE const char* wyrmbit_cue_colours() {
+  const auto& chosen = cue_palette.Chosen();
+  if (!chosen) return "null";
+  const auto hex = [](const host::render::Rgb& c) {
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02x%02x%02x", unsigned(c.red), unsigned(c.green), unsigned(c.blue));
+    return "\"" + std::string(text) + "\"";
+  };
+  answer = "{\"worm\":" + hex(chosen->worm) + ",\"head\":" + hex(chosen->head) + ",\"food\":" + hex(chosen->food) + "}";
+  return answer.c_str();
+}
 
 }  // extern "C"

@@ -148,7 +148,8 @@ std::vector<std::string> SettingsLines(const Settings& settings, int selected) {
 
 void DrawComforts(const RgbxBuffer& out, const Rect& picture, const GameView& view, const Settings& settings,
                   const ComfortColours& c) {
-  if (settings.Has(Comfort::FoodRing)) DrawMarks(out, picture, view, c);
+  // Colour is never the only cue: clear colours come with the ring and the marks.
+  if (settings.Has(Comfort::FoodRing) || settings.Has(Comfort::ClearColours)) DrawMarks(out, picture, view, c);
   if (settings.Has(Comfort::StatusLine)) DrawStatus(out, picture, view, c);
   if (settings.Has(Comfort::English)) {
     const std::vector<std::string> lines = EnglishLines(view);

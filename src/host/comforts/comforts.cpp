@@ -9,6 +9,7 @@ const std::array<ComfortInfo, ComfortCount> Comforts = {{
     {Comfort::FoodRing, "food-ring", "a ring round the food, the head marked", false},
     {Comfort::Sounds, "sounds", "meal, death, speed-up, keys, hall of fame", false},
     {Comfort::English, "english", "the first screen and the scores in English", false},
+    {Comfort::ClearColours, "clear-colours", "worm, head and food in colours any eye tells", false},
     {Comfort::PushDown, "push-down", "a new score pushes the rest down", true},
     {Comfort::LastScene, "last-scene", "the scene menu stops at the last scene", true},
     {Comfort::CapitalQ, "capital-q", "Q leaves game over as q does", true},

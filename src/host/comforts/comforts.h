@@ -13,8 +13,8 @@
 
 namespace host::comforts {
 
-enum class Comfort : uint8_t { StatusLine, FoodRing, Sounds, English, PushDown, LastScene, CapitalQ };
-inline constexpr int ComfortCount = 7;
+enum class Comfort : uint8_t { StatusLine, FoodRing, Sounds, English, ClearColours, PushDown, LastScene, CapitalQ };
+inline constexpr int ComfortCount = 8;
 
 struct ComfortInfo {
   Comfort comfort;

@@ -22,6 +22,7 @@ struct GameView {
   int16_t headX = 0, headY = 0, tailX = 0, tailY = 0;
   int16_t foodX = 0, foodY = 0;
   bool foodPresent = false;
+  uint8_t wormColour = 0, foodColour = 0;  // their palette indices
   uint64_t frames = 0;  // the frame delays so far (pc::clock::DelayCount)
   uint64_t hall_of_fame = 0;  // a fingerprint of the table's entries: it changes when they do
 };

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "host/comforts/comfort_overlay.h"
+#include "host/render/display.h"
 #include "host/render/overlay.h"
 
 namespace host::sdl {
@@ -87,20 +88,28 @@ bool TakeComfortKey(ComfortState& c, const SDL_KeyboardEvent& key) {
   return true;
 }
 
+void RecolourPicture(ComfortState& c, render::Palette& palette) {
+  c.cues.Apply(palette, render::Snapshot().indices, comforts::CurrentView(), c.settings.Has(Comfort::ClearColours));
+}
+
 bool DrawsOver(const ComfortState& c) {
   return c.open || c.settings.Has(Comfort::StatusLine) || c.settings.Has(Comfort::FoodRing) ||
-         c.settings.Has(Comfort::English);
+         c.settings.Has(Comfort::English) || c.settings.Has(Comfort::ClearColours);
 }
 
 void DrawComfortsOver(const ComfortState& c, const render::RgbxBuffer& out, const render::Rect& picture,
                       const SDL_PixelFormat* format) {
-  const comforts::ComfortColours colours = comforts::MakeColours(
-      [](uint8_t r, uint8_t g, uint8_t b, const void* f) {
-        const auto* pixel_format = static_cast<const SDL_PixelFormat*>(f);
-        return SDL_MapRGBA(pixel_format, r, g, b, 255) |
-               ~(pixel_format->Rmask | pixel_format->Gmask | pixel_format->Bmask);
-      },
-      format);
+  const auto map = [](uint8_t r, uint8_t g, uint8_t b, const void* f) {
+    const auto* pixel_format = static_cast<const SDL_PixelFormat*>(f);
+    return SDL_MapRGBA(pixel_format, r, g, b, 255) | ~(pixel_format->Rmask | pixel_format->Gmask | pixel_format->Bmask);
+  };
+  comforts::ComfortColours colours = comforts::MakeColours(map, format);
+  // The marks in the colours the worm and the food are shown with, the head in the third.
+  if (const auto& cues = c.cues.Chosen()) {
+    colours.ring = map(cues->food.red, cues->food.green, cues->food.blue, format);
+    colours.head = map(cues->head.red, cues->head.green, cues->head.blue, format);
+    colours.tail = map(cues->worm.red, cues->worm.green, cues->worm.blue, format);
+  }
   if (!c.open) {
     comforts::DrawComforts(out, picture, comforts::CurrentView(), c.settings, colours);
     return;

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "host/comforts/comforts.h"
+#include "host/comforts/cue_palette.h"
 #include "host/comforts/game_view.h"
 #include "host/render/picture_layout.h"
 #include "host/render/scale.h"
@@ -29,6 +30,7 @@ struct ComfortState {
   int selected = 0;
   std::string note;  // the last save's failure
   SoundState sound;
+  comforts::CuePalette cues;
 };
 
 // As the window opens: the sound device, when sounds are wanted, so that a missing one is
@@ -40,6 +42,8 @@ void WatchGame(ComfortState& comforts);
 void GameKeyTyped(ComfortState& comforts);
 // True when the key was the comforts' own (F2, F3, any key while the screen is open).
 bool TakeComfortKey(ComfortState& comforts, const SDL_KeyboardEvent& key);
+// The clear-colours comfort's change of the colours the picture is shown with.
+void RecolourPicture(ComfortState& comforts, render::Palette& palette);
 // Whether anything is drawn over the picture now.
 bool DrawsOver(const ComfortState& comforts);
 void DrawComfortsOver(const ComfortState& comforts, const render::RgbxBuffer& out, const render::Rect& picture,

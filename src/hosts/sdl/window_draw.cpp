@@ -54,8 +54,7 @@ render::PictureLayout LayoutFor(bool aspect, int width, int height) {
 // The palette the scaler reads: the colours shown (the DAC in mode 13h, the 16 text colours
 // in text mode), each packed as the frame's pixels are.
 template <typename Pack>
-std::array<uint32_t, 256> Palette(Pack pack) {
-  const render::Palette shown = render::ShownPalette();
+std::array<uint32_t, 256> Palette(const render::Palette& shown, Pack pack) {
   std::array<uint32_t, 256> palette{};
   for (size_t i = 0; i < palette.size(); ++i) palette[i] = pack(shown[i].red, shown[i].green, shown[i].blue);
   return palette;
@@ -198,18 +197,20 @@ bool Paint(DrawState& draw, bool cursor_shown) {
   const uint8_t mode = pc::vga::Mode();
   const bool text = TextShown();
   const bool over = draw.overlay && draw.overlay_wanted && draw.overlay_wanted();
+  render::Palette colours = render::ShownPalette();
+  if (draw.recolour && !text) draw.recolour(colours);
   const bool whole = over || shown.overlaid || !shown.valid || shown.mode != mode || !(shown.layout.picture == layout.picture) ||
                      shown.layout.prescale_width != layout.prescale_width ||
                      shown.layout.prescale_height != layout.prescale_height ||
-                     (!text && shown.dac != pc::vga::Dac());
+                     (!text && shown.colours != colours);
   if (whole) {
     shown.memory.assign(text ? TextCells * 2 : GraphicsPixels, 0);
     shown.valid = true;
     shown.mode = mode;
     shown.layout = layout;
-    shown.dac = pc::vga::Dac();
+    shown.colours = colours;
     const SDL_PixelFormat* format = draw.pixel_format.get();
-    draw.palette = Palette([format](uint8_t r, uint8_t g, uint8_t b) {
+    draw.palette = Palette(colours, [format](uint8_t r, uint8_t g, uint8_t b) {
       return SDL_MapRGBA(format, r, g, b, 255) | ~(format->Rmask | format->Gmask | format->Bmask);
     });
   }
@@ -369,7 +370,7 @@ image::RgbImage ShownPicture(const DrawState& draw) {
       for (int col = 0; col < pc::vga::TextColumns; ++col) render::RenderTextCell(text_indices.data(), col, row, false);
     }
   }
-  const auto palette = Palette([](uint8_t r, uint8_t g, uint8_t b) {
+  const auto palette = Palette(render::ShownPalette(), [](uint8_t r, uint8_t g, uint8_t b) {
     return uint32_t(r) | uint32_t(g) << 8 | uint32_t(b) << 16 | 0xFF000000u;
   });
   std::vector<uint32_t> pixels(size_t(rect.w) * size_t(rect.h));

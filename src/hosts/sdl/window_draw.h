@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "host/render/overlay.h"
+#include "host/render/display.h"
 #include "host/render/picture_layout.h"
 #include "host/render/scale.h"
 #include "hosts/sdl/sdl_handles.h"
@@ -33,7 +34,7 @@ namespace host::sdl {
 struct ShownFrame {
   bool valid = false;
   uint8_t mode = 0;
-  std::array<uint8_t, 768> dac{};
+  render::Palette colours{};  // the colours it was shown with
   std::vector<uint8_t> memory;  // mode 13h's pixels, or the text screen's cells
   pc::vga::Cursor cursor{};
   bool cursor_on = false;
@@ -81,6 +82,8 @@ struct DrawState {
   // What the host draws over the picture (its comforts), after it is scaled, when
   // overlay_wanted says so; such a frame is repainted whole.
   std::function<bool()> overlay_wanted;
+  // Changes the colours the picture is shown with (the clear-colours comfort); never the DAC.
+  std::function<void(render::Palette&)> recolour;
   std::function<void(const render::RgbxBuffer& out, const render::Rect& picture, const SDL_PixelFormat* format)>
       overlay;
 };

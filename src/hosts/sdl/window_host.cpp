@@ -63,6 +63,7 @@ WindowHost::WindowHost(OpenKey, const WindowOptions& options) : options_(options
   comforts_.save = options_.save_settings;
   comforts_.sound.verbose = options_.verbose;
   draw_.overlay_wanted = [this] { return DrawsOver(comforts_); };
+  draw_.recolour = [this](render::Palette& palette) { RecolourPicture(comforts_, palette); };
   draw_.overlay = [this](const render::RgbxBuffer& out, const render::Rect& picture, const SDL_PixelFormat* format) {
     DrawComfortsOver(comforts_, out, picture, format);
   };

@@ -48,7 +48,8 @@ double Milliseconds(WebHost::Clock::duration duration) {
 }  // namespace
 
 WebHost::WebHost(WebOptions options)
-    : core_(static_cast<realtime::Platform&>(*this), realtime::CoreOptions{std::move(options.replay), 1000}) {
+    : core_(static_cast<realtime::Platform&>(*this), realtime::CoreOptions{std::move(options.replay), 1000}),
+      recolour_(std::move(options.recolour)) {
   const Clock::time_point now = Clock::now();
   last_draw_ = now - 1s;
   last_yield_ = now;
@@ -142,7 +143,9 @@ void WebHost::Draw() {
   const std::span<const uint8_t> indices = display.text ? std::span<const uint8_t>(text) : display.indices;
   static std::vector<uint8_t> rgba;
   rgba.resize(indices.size() * render::BytesPerPixel(render::PixelBytes::Rgbx));
-  render::ExpandPixels(indices, display.palette, render::PixelBytes::Rgbx, rgba);
+  render::Palette palette = display.palette;
+  if (recolour_ && !display.text) recolour_(palette);
+  render::ExpandPixels(indices, palette, render::PixelBytes::Rgbx, rgba);
   if (!display.text) return page_show(rgba.data(), display.width, display.height, -1, -1, 0);
   const render::Rgb ink = display.palette[display.cursor_colour];
   page_show(rgba.data(), display.width, display.height, display.cursor_col, display.cursor_row,

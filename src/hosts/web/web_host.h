@@ -16,11 +16,13 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
 #include "host/host.h"
 #include "host/realtime/realtime_core.h"
+#include "host/render/display.h"
 #include "host/script/key_script.h"
 #include "hosts/web/key_translation.h"
 
@@ -28,6 +30,9 @@ namespace host::web {
 
 struct WebOptions {
   std::optional<host::script::ParsedScript> replay;  // a recording to type
+  // Changes the colours mode 13h's picture is shown with (the clear-colours comfort); never
+  // the DAC. It never waits.
+  std::function<void(render::Palette&)> recolour;
 };
 
 class WebHost final : public Host, private realtime::Platform {
@@ -80,6 +85,7 @@ class WebHost final : public Host, private realtime::Platform {
   void YieldIfLong();
 
   realtime::Core core_;
+  std::function<void(render::Palette&)> recolour_;
   bool dirty_ = true;
   bool drawn_ = false;
   std::array<double, KeptSleepEnds> sleep_ends_{};
