@@ -332,6 +332,10 @@ std::string Usage() {
     named += named.size() + 2 > HelpColumn ? std::string(2, ' ') : std::string(HelpColumn - named.size(), ' ');
     usage += named + std::string(option.help) + '\n';
   }
+  usage +=
+      "\nkeys in the window: Pause pauses, Alt+Enter fullscreen, F12 a screenshot, F2 the settings, F3 mutes,\n"
+      "  Ctrl+Break or Ctrl+C breaks off; a gamepad steers and picks. In the page (scripts/web serve): Pause,\n"
+      "  Alt+Enter and F3 as in the window, and F6 moves between the game and the page's controls, Tab among them.\n";
   return usage;
 }
 

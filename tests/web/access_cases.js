@@ -128,28 +128,33 @@ module.exports = function (test, support, options) {
     await page.close();
   });
 
-  test('no request fails, and a second visit moves only what changed', async (browser) => {
-    const context = await browser.newContext();
-    const tab = await context.newPage();
-    const failed = [];
-    tab.on('response', (response) => { if (response.status() >= 400) failed.push(response.url() + ' ' + response.status()); });
-    tab.on('requestfailed', (request) => failed.push(request.url() + ' failed'));
-    await tab.goto(support.base() + '?test&seed=' + SEED);
-    const page = new support.Page(tab, context);
-    await page.ready();
-    await page.untilWaitingForKey();
-    assert.deepStrictEqual(failed, [], 'requests that failed');
+  // With the site's service worker and with it bypassed (a browser that runs none, or the
+  // first visit before it is in charge), a second visit asks again and moves only what changed.
+  for (const serviceWorkers of ['allow', 'block']) {
+    test('no request fails, and a second visit moves only what changed (service worker: ' + serviceWorkers + ')',
+         async (browser) => {
+      const context = await browser.newContext({ serviceWorkers });
+      const tab = await context.newPage();
+      const failed = [];
+      tab.on('response', (response) => { if (response.status() >= 400) failed.push(response.url() + ' ' + response.status()); });
+      tab.on('requestfailed', (request) => failed.push(request.url() + ' failed'));
+      await tab.goto(support.base() + '?test&seed=' + SEED);
+      const page = new support.Page(tab, context);
+      await page.ready();
+      await page.untilWaitingForKey();
+      assert.deepStrictEqual(failed, [], 'requests that failed');
 
-    const cdp = await context.newCDPSession(tab);
-    await cdp.send('Network.enable');
-    let moved = 0;
-    cdp.on('Network.loadingFinished', (event) => { moved += event.encodedDataLength; });
-    await page.reload();
-    await page.untilWaitingForKey();
-    assert.deepStrictEqual(failed, [], 'requests that failed on the second visit');
-    assert.ok(moved < 8 * 1024, 'a second visit moved ' + moved + ' bytes');
-    await page.close();
-  });
+      const cdp = await context.newCDPSession(tab);
+      await cdp.send('Network.enable');
+      let moved = 0;
+      cdp.on('Network.loadingFinished', (event) => { moved += event.encodedDataLength; });
+      await page.reload();
+      await page.untilWaitingForKey();
+      assert.deepStrictEqual(failed, [], 'requests that failed on the second visit');
+      assert.ok(moved < 8 * 1024, 'a second visit moved ' + moved + ' bytes');
+      await page.close();
+    });
+  }
 
   test('during play the keyboard alone reaches every control and back, and the game gets none of their keys', async (browser) => {
     const page = await support.open(browser, SEED);
