@@ -273,7 +273,6 @@
   }
 
   function frame() {
-    requestAnimationFrame(frame);
     if (!started()) return;
     if (!table) start();
     Module._wyrmbit_set_clear_colours(has('clear-colours') ? 1 : 0);
@@ -287,5 +286,17 @@
     words.textContent = english.join('\n');
     showMarks();
   }
-  requestAnimationFrame(frame);
+  // Once for each picture the page shows (none while the game waits for a key), and when the
+  // page changes its size: never a loop of its own.
+  let due = false;
+  const soon = () => {
+    if (due) return;
+    due = true;
+    requestAnimationFrame(() => {
+      due = false;
+      frame();
+    });
+  };
+  window.wyrmbitPage.on('frame', soon);
+  window.addEventListener('resize', soon);
 })();

@@ -198,10 +198,21 @@
 
   window.addEventListener('gamepaddisconnected', (event) => held.delete(event.gamepad.index));
 
+  // The pads are polled at every animation frame (a page sees a pad only by asking for it);
+  // the keys shown follow each picture the page shows.
   function frame() {
     requestAnimationFrame(frame);
     pollPads();
-    showKeys();
   }
   requestAnimationFrame(frame);
+  let due = false;
+  window.wyrmbitPage.on('frame', () => {
+    if (due) return;
+    due = true;
+    requestAnimationFrame(() => {
+      due = false;
+      showKeys();
+    });
+  });
+  window.addEventListener('resize', showKeys);
 })();
