@@ -99,6 +99,7 @@ int WriteDumpIfAsked(const Options& options, int exit_code) {
 struct Keys {
   std::optional<std::string> replay;
   host::script::ParsedScript script;
+  std::vector<std::string> warnings;  // said at the start: the window shows them too
 };
 
 std::optional<int> ReadKeys(const Options& options, Keys& keys) {
@@ -151,6 +152,7 @@ std::unique_ptr<host::Host> OpenHost(const Options& options, Keys& keys, Session
   window.pause_on_focus_loss = !options.no_pause_on_focus_loss;
   window.screenshot_directory = session.player_data / "screenshots";
   window.icon_file = FindWindowIcon();
+  window.start_notes = keys.warnings;
   window.comforts = session.settings;
   window.verbose = options.verbose;
   window.save_settings = [directory = session.player_data](const host::comforts::Settings& settings) {
@@ -193,7 +195,10 @@ SessionPolicy DesktopPolicy(const Options& options, Keys& keys) {
   if (options.replay) policy.replay_name = "--replay " + options.replay->string();
   policy.seed = [&options] { return options.headless ? options.seed.value_or(0) : LocalTimeOfDayMs(); };
   if (options.record) policy.record = fs::absolute(*options.record);
-  policy.warn = [](const std::string& warning) { Report(warning); };
+  policy.warn = [&keys](const std::string& warning) {
+    Report(warning);
+    keys.warnings.push_back(warning);
+  };
   policy.comforts = [&options](const fs::path& player_data) { return ChooseComforts(options, player_data); };
   policy.open_host = [&options, &keys](Session& session, Refusal& refusal) {
     return OpenHost(options, keys, session, refusal);

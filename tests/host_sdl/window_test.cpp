@@ -433,6 +433,22 @@ NoticeBox FindNotice(const Frame& frame) {
 
 // The pause, the end and a replay are told over the picture too (fullscreen has no title
 // bar): in the window's frame only, never in the game's pixels; the pause's words go with it.
+// What the program said at the start and the game plays on with (scores that cannot be
+// saved) is said over the picture and in the title bar too, without the file's path.
+TEST_F(WindowTest, AStartNoteSaysWhatKeepsTheGameFromGoingAsItShould) {
+  WindowOptions options;
+  options.scale = 2;
+  options.start_notes = {"/data/SCORES.DAT: read-only: the game plays, but no score can be saved"};
+  Open(options);
+  ShowPattern();
+  const NoticeBox box = FindNotice(Shown());
+  ASSERT_GE(box.top, 0) << "no words over the picture";
+  EXPECT_TRUE(box.letters);
+  window->PollInput();
+  EXPECT_STREQ(SDL_GetWindowTitle(window->Window()),
+               "wyrmbit \u2014 read-only: the game plays, but no score can be saved");
+}
+
 TEST_F(WindowTest, NoticesShowOverThePictureAndNeverInIt) {
   script::ParsedScript replay = script::ParseKeyScript("wait:60000 1");
   ASSERT_EQ(replay.error, "");

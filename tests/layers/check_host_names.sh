@@ -6,12 +6,15 @@
 set -euo pipefail
 src=${1:?usage: check_host_names.sh SRC}
 
-mapfile -t listed < <(sed -n 's/^using \(pc::[A-Za-z0-9_:]*\);$/\1/p' "$src/pc/host_side.h" | sort -u)
+# A lookup of its own, not a pipe into grep -q: under pipefail a grep that has found its line
+# and gone makes the writer's SIGPIPE the pipe's status, and a listed name would read as missing.
+declare -A listed
+while IFS= read -r name; do listed[$name]=1; done < <(sed -n 's/^using \(pc::[A-Za-z0-9_:]*\);$/\1/p' "$src/pc/host_side.h")
 status=0
 while IFS= read -r file; do
   while IFS= read -r name; do
     known=$name
-    until printf '%s\n' "${listed[@]}" | grep -qxF "$known" || [ "$known" = pc ]; do known=${known%::*}; done
+    until [ -n "${listed[$known]:-}" ] || [ "$known" = pc ]; do known=${known%::*}; done
     if [ "$known" = pc ]; then
       echo "${file#"$src"/}: $name is not listed in pc/host_side.h" >&2
       status=1

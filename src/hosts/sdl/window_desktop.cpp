@@ -65,6 +65,12 @@ void ShowNote(TitleState& title, std::string note, Clock::time_point now) {
   title.note_until = now + NoteShown;
 }
 
+void ShowStartNote(TitleState& title, std::string note, Clock::time_point now) {
+  constexpr auto StartNoteShown = std::chrono::seconds(8);
+  title.note = std::move(note);
+  title.note_until = now + StartNoteShown;
+}
+
 void UpdateTitle(SDL_Window* window, TitleState& title, PauseShown pause, Clock::time_point now) {
   if (!title.note.empty() && now >= title.note_until) title.note.clear();
   std::string words = title.note;

@@ -30,6 +30,8 @@ struct TitleState {
 enum class PauseShown { None, ByKey, ByFocus };
 
 void ShowNote(TitleState& title, std::string note, Clock::time_point now);
+// A note of the start, long enough to be read: what keeps the game from going as it should.
+void ShowStartNote(TitleState& title, std::string note, Clock::time_point now);
 void UpdateTitle(SDL_Window* window, TitleState& title, PauseShown pause, Clock::time_point now);
 // The same words over the picture, for fullscreen, where no title bar shows: the pause in
 // the middle, a note (a screenshot's place) and how the game ended with "press a key to

@@ -133,6 +133,17 @@ bool WindowHost::Create(std::string& error) {
   core_.emplace(static_cast<realtime::Platform&>(*this), realtime::CoreOptions{std::move(replay_), options_.replay_speed_permille});
   replay_.reset();
   StartComforts(comforts_);
+  // The program's line names the file first ("DIR/SCORES.DAT: read-only: ..."); the window
+  // says what it means for the player.
+  std::string notes;
+  for (const std::string& note : options_.start_notes) {
+    const size_t named = note.find(": ");
+    (notes += notes.empty() ? "" : "; ") += named == std::string::npos ? note : note.substr(named + 2);
+  }
+  if (!notes.empty()) {
+    ShowStartNote(title_, std::move(notes), Clock::now());
+    ShowPause();
+  }
   return true;
 }
 

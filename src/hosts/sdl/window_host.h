@@ -22,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "host/comforts/comforts.h"
 #include "host/host.h"
@@ -50,6 +51,9 @@ struct WindowOptions {
   comforts::Settings comforts;
   std::function<std::string(const comforts::Settings&)> save_settings;
   bool verbose = false;  // say once what the window cannot do (no sound device)
+  // What keeps the game from going as it should and is no reason to stop (the scores
+  // cannot be saved): shown over the picture and in the title bar as the window opens.
+  std::vector<std::string> start_notes;
 };
 
 // Tells the player in a box of the desktop's, for a start from a menu that has no terminal to
