@@ -26,6 +26,9 @@
     #comfort-words { position: absolute; left: 50%; bottom: 0.5em; transform: translateX(-50%); padding: 0.3em 0.8em;
                      background: rgba(24, 24, 64, 0.9); color: #fff; font-family: monospace; white-space: pre; }
     .comfort-mark { position: absolute; pointer-events: none; border-radius: 50%; box-sizing: border-box; }
+    .comfort-rank { position: absolute; pointer-events: none; color: #fff; background: rgba(24, 24, 64, 0.9);
+                    font-family: monospace; line-height: 1; text-align: right; }
+    .comfort-rank[hidden] { display: none; }
     #food-ring { border: 2px solid #ffe600; }
     #head-mark { background: #00ff78; }
     #tail-mark { background: #ff3c3c; }`;
@@ -63,6 +66,17 @@
     mark.hidden = true;
     screenBox.append(mark);
     marks[id] = mark;
+  }
+
+  // The hall of fame's ranks, beside its rows (the game draws row n at y = 10 n).
+  const ranks = [];
+  for (let rank = 1; rank <= 18; ++rank) {
+    const label = document.createElement('div');
+    label.className = 'comfort-rank';
+    label.textContent = String(rank);
+    label.hidden = true;
+    screenBox.append(label);
+    ranks.push(label);
   }
 
   let table = null;     // the comforts the program offers: {name, says, houseRule}
@@ -272,6 +286,22 @@
     place(marks['tail-mark'], view.tailX, view.tailY, 2, at, ratio);
   }
 
+  function showRanks() {
+    const shownNow = view.screen === 'halloffame' && has('english');
+    for (const label of ranks) label.hidden = !shownNow;
+    if (!shownNow) return;
+    const ratio = window.devicePixelRatio || 1;
+    const answer = Module._web_layout(320, 200, shown.width, shown.height) >> 2;
+    const at = { x: Module.HEAP32[answer], y: Module.HEAP32[answer + 1], w: Module.HEAP32[answer + 2],
+                 h: Module.HEAP32[answer + 3] };
+    const sy = at.h / 200 / ratio;
+    ranks.forEach((label, i) => {
+      label.style.fontSize = 5 * sy + 'px';  // half the game's letters, as in the window: left of the names
+      label.style.left = shown.offsetLeft + at.x / ratio + 'px';
+      label.style.top = shown.offsetTop + at.y / ratio + 10 * (i + 1) * sy + 'px';
+    });
+  }
+
   function frame() {
     if (!started()) return;
     if (!table) start();
@@ -285,6 +315,7 @@
     words.hidden = english.length === 0;
     words.textContent = english.join('\n');
     showMarks();
+    showRanks();
   }
   // Once for each picture the page shows (none while the game waits for a key), and when the
   // page changes its size: never a loop of its own.

@@ -101,4 +101,18 @@ module.exports = function (test, support, options) {
     assert.notStrictEqual(seen.cues.worm, seen.gameWorm, 'the cue colour is not the game\'s');
     await page.close();
   });
+
+  test('the english comfort gives the hall of fame its ranks and a heading beside the picture', async (browser) => {
+    const page = await support.open(browser, 0);
+    await page.click('#settings');
+    await page.click('input[name="english"]');
+    await page.click('#settings');
+    for (const key of ['1', ' ', '3']) await page.keyAtWait(key);
+    await page.page.waitForFunction(() => [...document.querySelectorAll('.comfort-rank')].every((r) => !r.hidden),
+                                    null, { timeout: 5000 });
+    const ranks = await page.page.evaluate(() => [...document.querySelectorAll('.comfort-rank')].map((r) => r.textContent));
+    assert.deepStrictEqual(ranks, Array.from({ length: 18 }, (_, i) => String(i + 1)));
+    assert.match(await page.page.evaluate(() => document.getElementById('comfort-words').textContent), /\S/);
+    await page.close();
+  });
 };
