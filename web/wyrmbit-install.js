@@ -33,18 +33,15 @@
   // A score is saved as each game ends, before the main menu shows again.
   let played = false;
   let asked = false;
+  // Each screen the game goes to comes with a picture the page shows.
   function watch() {
-    if (asked) return;
-    if (window.Module && Module.page && Module.page.running()) {
-      const now = Module.UTF8ToString(Module._web_screen());
-      if (now === 'play') played = true;
-      if (played && now === 'menu') {
-        asked = true;
-        if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(() => {});
-        return;
-      }
+    if (asked || !(window.Module && Module.page && Module.page.running())) return;
+    const now = Module.UTF8ToString(Module._web_screen());
+    if (now === 'play') played = true;
+    if (played && now === 'menu') {
+      asked = true;
+      if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(() => {});
     }
-    setTimeout(watch, 250);
   }
-  watch();
+  window.wyrmbitPage.on('frame', watch);
 })();

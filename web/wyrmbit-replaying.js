@@ -18,8 +18,11 @@
     }
   }
 
-  setInterval(() => {
+  // A replay begins and ends with a picture the page shows: no timer of its own.
+  const follow = () => {
     const now = replaying();
     if (words.hidden === now) words.hidden = !now;
-  }, 200);
+  };
+  window.wyrmbitPage.on('frame', follow);
+  window.wyrmbitPage.on('end', follow);
 })();

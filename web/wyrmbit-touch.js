@@ -198,13 +198,27 @@
 
   window.addEventListener('gamepaddisconnected', (event) => held.delete(event.gamepad.index));
 
-  // The pads are polled at every animation frame (a page sees a pad only by asking for it);
-  // the keys shown follow each picture the page shows.
+  // A page sees a pad only by asking for it: twice a second while none is there, and at every
+  // animation frame while one is (a loop of frames with no pad would keep the page drawing).
+  const anyPad = () => !!navigator.getGamepads && [...navigator.getGamepads()].some(Boolean);
+  let polling = false;
   function frame() {
+    if (!anyPad()) {
+      polling = false;
+      held.clear();
+      return;
+    }
     requestAnimationFrame(frame);
     pollPads();
   }
-  requestAnimationFrame(frame);
+  function lookForPads() {
+    if (polling || !anyPad()) return;
+    polling = true;
+    requestAnimationFrame(frame);
+  }
+  setInterval(lookForPads, 500);
+  window.addEventListener('gamepadconnected', lookForPads);
+  // The keys shown follow each picture the page shows.
   let due = false;
   window.wyrmbitPage.on('frame', () => {
     if (due) return;
