@@ -92,6 +92,11 @@ const KnownOption KnownOptions[] = {
      [](Options& o, std::string_view file) { o.replay = fs::path(NonEmpty(file, "--replay needs a file name")); }},
     {"--speed", Takes::Value, [](Options& o, std::string_view factor) { o.speed_permille = ParseSpeed(factor); }},
     {"--timedemo", Takes::Nothing, [](Options& o, std::string_view) { o.timedemo = true; }},
+    {"--daily", Takes::Nothing, [](Options& o, std::string_view) { o.daily = true; }},
+    {"--link", Takes::Value,
+     [](Options& o, std::string_view file) { o.link = fs::path(NonEmpty(file, "--link needs a recording's file name")); }},
+    {"--verify", Takes::Value,
+     [](Options& o, std::string_view what) { o.verify = std::string(NonEmpty(what, "--verify needs a file or a link")); }},
 };
 
 // The program runs in one of four modes: --headless (or --timedemo) takes away the window
@@ -130,6 +135,8 @@ const ModeRule ModeRules[] = {
      "--replay brings its own keys: no --keys or --keys-file"},
     {[](const Options& o) { return o.seed.has_value(); }, NoReplay, "--replay brings its own seed: no --seed"},
     {[](const Options& o) { return o.timedemo; }, AnyReplay, "--timedemo needs --replay FILE"},
+    {[](const Options& o) { return o.daily; }, NoReplay, "--replay brings its own day: no --daily"},
+    {[](const Options& o) { return o.daily && o.seed; }, NoMode, "the day's game has the day's seed: no --seed"},
     {[](const Options& o) { return o.speed_permille.has_value(); }, AnyReplay, "--speed needs --replay FILE"},
     {[](const Options& o) { return o.speed_permille.has_value(); }, AnyWindow,
      "--speed is for a replay in the window; headless replays run at once"},
@@ -194,6 +201,19 @@ Parsed ParseCommandLine(int argc, char** argv) {
     given.push_back(option.name);
     if (!inline_value && i + 1 == args.size()) throw UsageError{std::string(arg) + " needs a value"};
     option.store(o, inline_value ? *inline_value : args[++i]);
+  }
+
+  // --link and --verify play no game: they take no option of one, and --verify only the data.
+  if (o.link || o.verify) {
+    Options rest = o;
+    rest.link.reset();
+    rest.verify.reset();
+    if (o.verify) rest.data.reset();
+    if (o.link && o.verify) throw UsageError{"give --link or --verify, not both"};
+    if (!(rest == Options{})) {
+      throw UsageError{o.link ? "--link FILE takes no other option" : "--verify takes no option but --data DIR"};
+    }
+    return parsed;
   }
 
   const Modes mode = ModeOf(o);

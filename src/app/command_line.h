@@ -15,6 +15,7 @@ inline constexpr std::string_view Usage =
     "       wyrmbit --headless [--keys SCRIPT | --keys-file FILE] [--seed N] [--max-ms N]\n"
     "               [--data DIR] [--dump DIR] [--record FILE]\n"
     "       wyrmbit --replay FILE [--speed X | --headless [--timedemo]] [--data DIR] [--dump DIR]\n"
+    "       wyrmbit --link FILE | --verify FILE|LINK [--data DIR]\n"
     "\n"
     "  --data DIR             play in DIR (default: the player's own data directory)\n"
     "  --headless             no window; a virtual clock; keys only from a key script\n"
@@ -27,6 +28,9 @@ inline constexpr std::string_view Usage =
     "  --replay FILE          play a recording back in a scratch copy of the data\n"
     "  --speed X              window replay: X times the recorded speed (0.1 to 100)\n"
     "  --timedemo             replay headless as fast as it goes; print frames and times\n"
+    "  --daily                play today's game: the day's scene and seed, alike for everyone\n"
+    "  --link FILE            print the recording FILE as a link that proves its score\n"
+    "  --verify FILE|LINK     replay a link (or a recording) and say what it scored\n"
     "  --fullscreen           window: start in fullscreen\n"
     "  --scale N              window: the picture N times 320 x 240 (default: fit the screen)\n"
     "  --no-aspect            window: square pixels, 320 x 200\n"
@@ -51,6 +55,10 @@ struct Options {
   std::optional<std::filesystem::path> replay;
   std::optional<uint32_t> speed_permille;
   bool timedemo = false;
+  bool daily = false;
+  std::optional<std::filesystem::path> link;
+  std::optional<std::string> verify;
+  bool operator==(const Options&) const = default;
 };
 
 struct UsageError {

@@ -22,8 +22,10 @@
 #include "app/dump.h"
 #include "app/end_screen.h"
 #include "app/exit_codes.h"
+#include "app/link_command.h"
 #include "app/play_program.h"
 #include "app/recording.h"
+#include "app/verdict.h"
 #include "app/window_icon.h"
 #include "hosts/headless/headless_host.h"
 #include "host/script/key_script.h"
@@ -119,6 +121,7 @@ struct Session {
   std::filesystem::path play_data;    // where the game runs: player_data, or the replay's copy
   std::optional<app::recording::ReplayDirectory> scratch;
   uint32_t seed = 0;
+  std::optional<int32_t> day;  // --daily: the day's game
   std::unique_ptr<app::recording::Recorder> recorder;
   std::unique_ptr<host::Host> host;
 };
@@ -161,7 +164,17 @@ Refusal ReadKeyScript(const Options& options, Session& session) {
 // player in the window.
 Refusal ReadKeys(const Options& options, Session& session) {
   if (options.replay) return LoadRecording(*options.replay, session);
-  if (options.headless) return ReadKeyScript(options, session);
+  if (options.headless) {
+    if (const Refusal refused = ReadKeyScript(options, session)) return refused;
+  }
+  if (options.daily) {
+    // The day's opening is typed before the player's keys: in the window as a replay that
+    // hands the keyboard over once it is in.
+    session.day = verdict::Today();
+    const int scene = verdict::DailySceneIndex(*session.day, verdict::ShippedSceneCount(ShippedDataDirectory()));
+    const auto opening = host::script::ParseKeyScript(verdict::DailyOpening(scene));
+    session.keys.events.insert(session.keys.events.begin(), opening.events.begin(), opening.events.end());
+  }
   return std::nullopt;
 }
 
@@ -223,6 +236,8 @@ Refusal ChooseSeed(Session& session) {
     const std::string warning = app::recording::VersionWarning(header, WYRMBIT_VERSION);
     if (!warning.empty()) Report("--replay " + options.replay->string() + ": " + warning);
     session.seed = header.seed;
+  } else if (session.day) {
+    session.seed = verdict::DailySeed(*session.day);
   } else if (options.headless) {
     session.seed = options.seed.value_or(0);
   } else {
@@ -235,8 +250,9 @@ Refusal ChooseSeed(Session& session) {
 Refusal StartRecorder(Session& session) {
   if (!session.options.record) return std::nullopt;
   std::string error;
-  session.recorder = app::recording::Recorder::Start(
-      *session.options.record, app::recording::DescribeStart(WYRMBIT_VERSION, session.seed), error);
+  app::recording::Header header = app::recording::DescribeStart(WYRMBIT_VERSION, session.seed);
+  header.day = session.day;
+  session.recorder = app::recording::Recorder::Start(*session.options.record, header, error);
   if (!session.recorder) {
     Report("--record " + error);
     return ExitCannotCreate;
@@ -259,7 +275,7 @@ Refusal OpenHost(Session& session) {
   window.pause_on_focus_loss = !options.no_pause_on_focus_loss;
   window.screenshot_directory = session.player_data / "screenshots";
   window.icon_file = FindWindowIcon();
-  if (session.replay) {
+  if (session.replay || session.day) {
     window.replay = std::move(session.keys);
     window.replay_speed_permille = options.speed_permille.value_or(1000);
   }
@@ -319,6 +335,8 @@ int EndSession(Session& session, const Ending& ending) {
 }
 
 int Run(const Options& options) {
+  if (options.link) return PrintLink(*options.link);
+  if (options.verify) return PrintVerdict(*options.verify, options.data);
   Session session;
   if (const Refusal refused = ReadKeys(options, session)) return *refused;
   if (const Refusal refused = PrepareData(options, session)) return *refused;
