@@ -1,4 +1,4 @@
-// Makes the single-file page (scripts/web single): index.html with the page's script and the
+// Makes the single-file page (scripts/web single): index.html with the page's scripts and the
 // program's script (wasm and data inside it, from the wyrmbit-single build) written into it.
 //   node single.js BUILT_JS OUT_HTML
 'use strict';
@@ -10,7 +10,8 @@ const here = __dirname;
 // A script's text inside the page must not end its own element.
 const inline = (file) => '<script>' + fs.readFileSync(file, 'utf8').replace(/<\/script/gi, '<\\/script') + '</script>';
 let page = fs.readFileSync(path.join(here, 'index.html'), 'utf8');
-page = page.replace('<script src="wyrmbit-page.js"></script>', () => inline(path.join(here, 'wyrmbit-page.js')));
+// The page's own scripts (wyrmbit-page.js and its parts, wyrmbit-*.js) as index.html names them.
+page = page.replace(/<script src="(wyrmbit-[a-z0-9-]+\.js)"><\/script>/g, (_, name) => inline(path.join(here, name)));
 page = page.replace('<script src="wyrmbit.js" async></script>', () => inline(built));
 if (page.includes('src="wyrmbit')) throw new Error('index.html no longer names the scripts single.js replaces');
 fs.mkdirSync(path.dirname(out), { recursive: true });

@@ -7,6 +7,7 @@
 #include "pc/clock.h"
 #include "pc/cp437.h"
 #include "pc/memory.h"
+#include "pc/screen.h"
 #include "pc/vga.h"
 #include "play/play_state.h"
 #include "runtime/setup.h"
@@ -50,6 +51,7 @@ std::string StateJson(std::optional<int> exit_code) {
   json += "    \"displayName\": " + JsonString(pc::Cp437ToUtf8(scores::CurrentScene.displayName.View())) + ",\n";
   json += "    \"pictureFile\": " + JsonString(pc::Cp437ToUtf8(scores::CurrentScene.pictureFile.View())) + "\n";
   json += "  },\n";
+  json += "  \"screen\": " + JsonString(pc::screen::Name(pc::screen::Current())) + ",\n";
   json += "  \"play\": {";
   const char* separator = "\n";
   play::ForEachPlayField([&](std::string_view name, long value) {

@@ -5,6 +5,7 @@
 
 #include "files/scrambler.h"
 #include "game/data_files.h"
+#include "pc/screen.h"
 #include "play/play_state.h"
 #include "runtime/console.h"
 #include "runtime/keyboard.h"
@@ -31,6 +32,7 @@ namespace {
     if (!report.empty()) report += '\n';
     report += runtime::DataFileFailure(code, file, "cannot be scrambled, so it stays plain and whole");
   }
+  pc::screen::Show(pc::screen::Screen::Credits);
   runtime::WriteConsoleLine("CODED BY: KaLo");
   runtime::WriteConsoleLine("GRAPHICS: KaLo");
   if (failure != 0) runtime::StopWithReport(failure, std::move(report));
@@ -45,6 +47,8 @@ void RunMainMenu() {
   // The picture is not drawn again here: the scene menu and the score table put it back
   // themselves before they return.
   do {
+    // The scene menu and the score table come back here.
+    pc::screen::Show(pc::screen::Screen::Menu);
     const uint8_t key = runtime::WaitKey();
     if (key == '1') {
       play::State.startGame = 1;

@@ -1,5 +1,6 @@
 #include "game/speed.h"
 
+#include "pc/screen.h"
 #include "play/play_state.h"
 #include "runtime/console.h"
 #include "runtime/keyboard.h"
@@ -7,6 +8,7 @@
 namespace game {
 
 void AskSpeed() {
+  pc::screen::Show(pc::screen::Screen::Speed);
   runtime::ClearTextScreen();
   runtime::WriteConsoleLine("PROSESSORI?");
   runtime::WriteConsoleLine("1) 33 mhz.");
@@ -23,6 +25,7 @@ void AskSpeed() {
     if (key == '2') frameDelay = 50;
     if (key == '3') frameDelay = 75;
     if (key == '4') {
+      pc::screen::Show(pc::screen::Screen::Delay);
       runtime::WriteConsoleLine("");
       runtime::WriteConsoleLine("66 mhz. nopeus = 50, 33 mhz. nopeus = 25.");
       runtime::WriteConsoleText("Anna numero: ");

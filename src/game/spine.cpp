@@ -4,6 +4,7 @@
 #include "game/data_files.h"
 #include "game/main_menu.h"
 #include "game/speed.h"
+#include "pc/screen.h"
 #include "play/play_state.h"
 #include "play/worm.h"
 #include "runtime/console.h"
@@ -31,6 +32,7 @@ void RunProgram() {
   scores::LoadHighScores();
   AskSpeed();
   video::ShowTitlePicture();
+  pc::screen::Show(pc::screen::Screen::Title);
   runtime::WaitKey();
 
   for (;;) {
@@ -39,6 +41,7 @@ void RunProgram() {
     RunMainMenu();
     scores::ShowScenePicture();
     play::DrawPlayField();
+    pc::screen::Show(pc::screen::Screen::Play);
     do {
       play::PlaceFood();
       play::CountFrame();

@@ -8,6 +8,7 @@
 #include "pc/keyboard.h"
 #include "pc/memory.h"
 #include "pc/process.h"
+#include "pc/screen.h"
 #include "pc/vga.h"
 
 namespace pc {
@@ -22,6 +23,7 @@ void ResetMachine() {
   ResetHeap();
   dos::ResetDos();
   ResetProcess();
+  screen::Reset();
   // A listener belongs to the session it was set for.
   host::SetInputListener({});
 }

@@ -1,5 +1,6 @@
 #include "scores/game_over.h"
 
+#include "pc/screen.h"
 #include "play/play_state.h"
 #include "runtime/console.h"
 #include "runtime/keyboard.h"
@@ -25,6 +26,7 @@ constexpr uint8_t LowerCaseQ = 113;
 
 void RunGameOver() {
   video::ShowGameOverPicture();
+  pc::screen::Show(pc::screen::Screen::GameOver);
   const int16_t total = play::State.totalScore;
   const ShortText<255> scoreText(runtime::IntegerToText(total));
   // Both rows lie below the screen and land on it by the 16-bit wrap of the offsets:
@@ -51,6 +53,7 @@ void RunGameOver() {
 }
 
 void AskPlayerName() {
+  pc::screen::Show(pc::screen::Screen::Name);
   video::ClearScreen();
   video::DrawText(20, 20, "YOU MADE IT TO THE HALL OF FAME!", video::VideoSegment, PromptColour);
   video::DrawText(70, 30, "ENTER YOUR NAME:", video::VideoSegment, PromptColour);

@@ -4,6 +4,7 @@
 
 #include "files/data_file_names.h"
 #include "pc/process.h"
+#include "pc/screen.h"
 #include "runtime/file_steps.h"
 #include "runtime/keyboard.h"
 #include "runtime/numbers.h"
@@ -47,6 +48,7 @@ void LoadHighScores() {
 }
 
 void ShowHighScores() {
+  pc::screen::Show(pc::screen::Screen::HallOfFame);
   video::ClearScreen();
   runtime::TextFile file;
   runtime::OpenTextFile(file, ScoreFileName);

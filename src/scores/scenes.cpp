@@ -1,6 +1,7 @@
 #include "scores/scenes.h"
 
 #include "files/data_file_names.h"
+#include "pc/screen.h"
 #include "runtime/keyboard.h"
 #include "runtime/text_file.h"
 #include "video/frame_buffer.h"
@@ -46,6 +47,7 @@ void ReadSceneList() {
 }
 
 void RunSceneMenu() {
+  pc::screen::Show(pc::screen::Screen::Scenes);
   video::ClearScreen();
   for (int i = 1; i <= SceneCount; ++i) {
     video::DrawText(10, int16_t(10 * i - 9), SceneList[std::size_t(i - 1)].displayName.View(),

@@ -81,13 +81,16 @@ class WholeGame : public ::testing::Test {
     data.Write("CITY.PCX", Pcx(std::vector<uint8_t>(320 * 200, 0)));
   }
 
-  Result Run(std::string_view keys, const fs::path& dataDir, const fs::path& dumpDir) const {
+  Result Run(std::string_view keys, const fs::path& dataDir, const fs::path& dumpDir,
+             std::vector<std::string> extra = {}) const {
     const fs::path script = work.path() / "keys.txt";
     std::ofstream(script) << keys;
     RunOptions options;
     options.errors_into_out = true;
-    const RunResult run = RunProgram(WYRMBIT_PROGRAM, {"--headless", "--keys-file", script.string(), "--data",
-                                                       dataDir.string(), "--dump", dumpDir.string()}, options);
+    std::vector<std::string> args = {"--headless", "--keys-file", script.string(), "--data", dataDir.string(),
+                                     "--dump", dumpDir.string()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    const RunResult run = RunProgram(WYRMBIT_PROGRAM, args, options);
     Result result;
     result.exit = run.code;
     const auto read = [&](std::string_view name) {
@@ -135,6 +138,32 @@ TEST_F(WholeGame, AStraightGameEndsAtTheRightBorder) {
   EXPECT_EQ(data.Read("WYRMBIT.DAT"), title);
 }
 
+TEST_F(WholeGame, TheDumpNamesTheScreenTheGameShows) {
+  const struct {
+    std::string_view keys;
+    std::vector<std::string> extra;
+    std::string_view screen;
+  } cases[] = {
+      {"", {}, "speed"},
+      {"4", {}, "delay"},
+      {"1", {}, "title"},
+      {"1 x", {}, "menu"},
+      {"1 x 2", {}, "scenes"},
+      {"1 x 2 <enter>", {}, "menu"},  // back from the scene menu, which draws the menu again
+      {"1 x 3", {}, "halloffame"},
+      {"1 x 3 x", {}, "menu"},
+      {StartAGame, {"--max-ms", "1000"}, "play"},
+      {StartAGame, {}, "gameover"},
+      {"1 x 1 wait:8000 q", {}, "menu"},  // no entry beaten: straight back to the menu
+      {"1 x 4", {}, "credits"},
+  };
+  for (const auto& c : cases) {
+    const Result r = Run(c.keys, data.path(), work.path() / "dump", c.extra);
+    EXPECT_NE(r.state.find("\"screen\": \"" + std::string(c.screen) + "\""), std::string::npos)
+        << "keys \"" << c.keys << "\": " << r.state;
+  }
+}
+
 TEST_F(WholeGame, AnArrowTurnsTheWormOneFrameAfterItsZero) {
   // The key comes at 500 ms: frame 21 reads its 0, frame 22 its code, at x = 37.
   const Result r = Run(std::string(StartAGame) + "wait:500 <up>");
@@ -158,6 +187,8 @@ TEST_F(WholeGame, AMealAndAHallOfFameEntry) {
   city[85 * 320 + 100] = 14;
   data.Write("CITY.PCX", Pcx(city));
   // The keys after the game come once it is over: during play each frame would take one.
+  const Result asking = Run(std::string(StartAGame) + "wait:8000 q");
+  EXPECT_NE(asking.state.find("\"screen\": \"name\""), std::string::npos) << asking.state;
   const Result r = Run(std::string(StartAGame) + "wait:8000 q \"ZOE\" <enter>");
   EXPECT_EQ(r.exit, 254);  // back in the main menu
   EXPECT_TRUE(Shows(r, 2));
