@@ -200,6 +200,10 @@ std::vector<uint8_t> EncodeCompact(const LinkGame& game, std::span<const uint8_t
 Decoded DecodeCompact(std::span<const uint8_t> bytes, std::span<const uint8_t> shipped_scores) {
   Decoded decoded;
   LinkGame& game = decoded.game;
+  if (bytes.empty()) {
+    decoded.error = "the link is cut or damaged";
+    return decoded;
+  }
   if (bytes.size() < 6 || bytes[0] != Magic) {
     decoded.error = "not a wyrmbit link";
     return decoded;

@@ -226,6 +226,8 @@ test('the single file plays from file://', async (browser) => {
   await context.close();
 });
 
+require('./links_cases')(test, support, options);
+
 // ---- running them ----
 
 (async () => {

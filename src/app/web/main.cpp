@@ -13,21 +13,28 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "app/data_dir.h"
 #include "app/exit_codes.h"
+#include "app/link.h"
 #include "app/machine_state.h"
 #include "app/play_program.h"
 #include "app/recording.h"
+#include "app/verdict.h"
 #include "host/host.h"
 #include "hosts/web/web_host.h"
 #include "pc/clock.h"
 #include "pc/dos.h"
 #include "pc/memory.h"
 #include "pc/reset.h"
+#include "pc/screen.h"
 #include "pc/vga.h"
 
 // The page's side: the seed of this session (?seed=N, else the time of day), a dropped
@@ -41,6 +48,20 @@ EM_JS(char*, page_take_replay, (), {
   stringToUTF8(text, pointer, size);
   return pointer;
 });
+// A link opened by the page (its compact bytes, inflated by the page; a malloc'ed buffer
+// the program frees, or null), and whether to verify it (1) or watch it (2); the verdict
+// goes back as JSON. The day's game when the page asks for it.
+EM_JS(uint8_t*, page_take_link, (int* size, int* mode), {
+  const link = Module.page.takeLink ? Module.page.takeLink() : null;
+  if (link === null) return 0;
+  const pointer = _malloc(Math.max(1, link.bytes.length));
+  HEAPU8.set(link.bytes, pointer);
+  HEAP32[size >> 2] = link.bytes.length;
+  HEAP32[mode >> 2] = link.watch ? 2 : 1;
+  return pointer;
+});
+EM_JS(void, page_verdict, (const char* json), { Module.page.verdict(JSON.parse(UTF8ToString(json))); });
+EM_JS(int, page_daily, (), { return Module.page.daily && Module.page.daily() ? 1 : 0; });
 EM_JS(int, page_player_files_changed, (), { return Module.page.filesChanged() ? 1 : 0; });
 EM_ASYNC_JS(void, page_save_player_files, (), { await Module.page.saveFiles(); });
 EM_JS(void, page_hold_saves, (int hold), { Module.page.holdSaves(hold !== 0); });
@@ -72,7 +93,33 @@ std::optional<std::string> TakeReplay() {
 struct Session {
   int code = 0;
   std::string message;
+  bool judged = false;  // a link was verified: the page shows the verdict, not an end
 };
+
+std::vector<uint8_t> ShippedScores() {
+  std::ifstream in(ShippedData / "SCORES.DAT", std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct OpenedLink {
+  std::optional<app::link::LinkGame> game;
+  bool watch = false;
+  std::string error;
+};
+
+OpenedLink TakeLink() {
+  int size = 0;
+  int mode = 0;
+  uint8_t* bytes = page_take_link(&size, &mode);
+  OpenedLink opened;
+  if (bytes == nullptr) return opened;
+  app::link::Decoded decoded = app::link::DecodeCompact(std::span(bytes, size_t(size)), ShippedScores());
+  std::free(bytes);
+  opened.watch = mode == 2;
+  opened.error = decoded.error;
+  opened.game = std::move(decoded.game);
+  return opened;
+}
 
 Session Run() {
   // As the desktop's start: what a page closed in the middle of a write left goes, then
@@ -92,10 +139,52 @@ Session Run() {
   pc::dos::SetCurrentDirectory(data);
   uint32_t seed = uint32_t(page_seed()) % pc::clock::MsPerDay;
 
-  // A replay plays in a copy, so the player's own scores are never touched.
+  // A link is judged by its replay at full speed before anything is shown; watching it
+  // replays it as a dropped recording is.
   std::optional<app::recording::Recording> replay;
+  const OpenedLink link = TakeLink();
+  if (link.game && !link.watch) {
+    const app::verdict::Verdict verdict =
+        link.error.empty() ? app::verdict::Verify(*link.game, {PlayerData, ShippedData, WYRMBIT_VERSION})
+                           : app::verdict::Refused(app::ExitDataDiffers, link.error);
+    page_verdict(app::verdict::Json(verdict).c_str());
+    // The replay's last picture, under the verdict.
+    host::web::WebHost host({});
+    host.Draw();
+    return {verdict.code, {}, true};
+  }
+  if (link.game) {
+    if (!link.error.empty()) return {app::ExitDataDiffers, "the link cannot be replayed: " + link.error};
+    if (app::link::DataSetHash(app::recording::CheckDataFiles()) != link.game->data_hash) {
+      return {app::ExitDataDiffers, "the link was made with other scenes; not replayed"};
+    }
+    replay.emplace();
+    replay->header = {link.game->version, link.game->seed, link.game->scores, app::recording::CheckDataFiles(),
+                      link.game->day};
+    replay->script.events = link.game->keys;
+    replay->script.end_ms = link.game->end_ms;
+  }
+
+  // The day's game: its seed, and its opening typed as a replay that hands the keyboard over.
+  std::optional<int32_t> day;
+  if (!link.game && page_daily()) {
+    day = app::verdict::Today();
+    seed = app::verdict::DailySeed(*day);
+    const int scene = app::verdict::DailySceneIndex(*day, app::verdict::ShippedSceneCount(ShippedData));
+    replay.emplace();
+    replay->script = host::script::ParseKeyScript(app::verdict::DailyOpening(scene));
+  }
+
+  // A replay plays in a copy, so the player's own scores are never touched.
   std::unique_ptr<app::recording::ReplayDirectory> scratch;
-  if (std::optional<std::string> text = TakeReplay()) {
+  if (replay && !day) {
+    std::string error;
+    scratch = std::make_unique<app::recording::ReplayDirectory>(data, replay->header, error);
+    if (!error.empty()) return {app::ExitCannotCreate, error};
+    data = scratch->Path();
+    pc::dos::SetCurrentDirectory(data);
+    seed = replay->header.seed;
+  } else if (std::optional<std::string> text = TakeReplay()) {
     replay = app::recording::ParseRecording(*text);
     if (!replay->error.empty()) return {app::ExitDataDiffers, "the recording cannot be replayed: " + replay->error};
     const std::string difference =
@@ -116,8 +205,9 @@ Session Run() {
   std::error_code ignored;
   fs::create_directories(RecordingFile.parent_path(), ignored);
   std::string error;
-  std::unique_ptr<app::recording::Recorder> recorder = app::recording::Recorder::Start(
-      RecordingFile, app::recording::DescribeStart(WYRMBIT_VERSION, seed), error);
+  app::recording::Header header = app::recording::DescribeStart(WYRMBIT_VERSION, seed);
+  header.day = day;
+  std::unique_ptr<app::recording::Recorder> recorder = app::recording::Recorder::Start(RecordingFile, header, error);
   if (!recorder) page_warn(("this session is not recorded: " + error).c_str());
 
   host::web::WebOptions options;
@@ -147,7 +237,7 @@ int main() {
   page_hold_saves(0);
   SaveIfChanged();
   ended_code = session.code;
-  page_ended(session.code, session.message.c_str());
+  if (!session.judged) page_ended(session.code, session.message.c_str());
   return 0;
 }
 
@@ -185,6 +275,23 @@ EMSCRIPTEN_KEEPALIVE const char* wyrmbit_resolve() {
   return answer.c_str();
 }
 
+EMSCRIPTEN_KEEPALIVE const char* wyrmbit_screen() { return pc::screen::Name(pc::screen::Current()); }
+
 EMSCRIPTEN_KEEPALIVE const char* wyrmbit_recording_file() { return RecordingFile.c_str(); }
+
+// The session so far in a link's compact form, for the page to deflate and share; its size
+// in link_size, 0 when there is no recording of the session.
+std::vector<uint8_t> link_bytes;
+EMSCRIPTEN_KEEPALIVE const uint8_t* wyrmbit_session_link(int* link_size) {
+  link_bytes.clear();
+  std::ifstream in(RecordingFile, std::ios::binary);
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const app::recording::Recording recording = app::recording::ParseRecording(text);
+  if (recording.error.empty()) {
+    link_bytes = app::link::EncodeCompact(app::link::FromRecording(recording, text), ShippedScores());
+  }
+  *link_size = int(link_bytes.size());
+  return link_bytes.data();
+}
 
 }  // extern "C"
