@@ -187,7 +187,7 @@
   const shown = page.show;
   page.show = function (...args) {
     shown.apply(this, args);
-    if (share.hidden && Module._wyrmbit_screen && Module.UTF8ToString(Module._wyrmbit_screen()) === 'gameover') {
+    if (share.hidden && verdict === null && Module._wyrmbit_screen && Module.UTF8ToString(Module._wyrmbit_screen()) === 'gameover') {
       share.hidden = false;
     }
   };

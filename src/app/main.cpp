@@ -330,7 +330,16 @@ int EndSession(Session& session, const Ending& ending) {
     if (code == ending.exit_code) code = ExitDumpFailed;
   }
   if (session.options.timedemo) PrintTimedemo(ending.real_ms);
-  if (!session.options.no_end_screen) session.host->ShowEndScreen(DescribeEnd(ending.exit_code));
+  if (!session.options.no_end_screen) {
+    host::EndScreen end = DescribeEnd(ending.exit_code);
+    // The title bar is where a desktop player looks last: it says how to share the game.
+    if (session.options.record && !session.replay) {
+      end.words += " — its link: wyrmbit --link " + session.options.record->string();
+    } else if (end.brief && !session.replay) {
+      end.words += " — to share a game: wyrmbit --record FILE, then wyrmbit --link FILE";
+    }
+    session.host->ShowEndScreen(end);
+  }
   return code;
 }
 

@@ -213,12 +213,14 @@ Verdict Verify(const link::LinkGame& game, const Place& place) {
   pc::ResetMachine();
   game::ResetGame();
   pc::console::SetEchoToStdout(false);
+  pc::dos::SetSyncToDisk(false);
   pc::dos::SetCurrentDirectory(scratch.Path());
   pc::clock::SetStartTimeOfDayMs(game.seed);
   Watcher watcher(std::move(keys), limit_ms);
   host::Install(&watcher);
   const GameEnd end = PlayProgram();
   host::Install(nullptr);
+  pc::dos::SetSyncToDisk(true);
   pc::dos::SetCurrentDirectory(place.data);
 
   // A session ends so again, but a closed window or a kill (255 with no break typed), which
