@@ -9,6 +9,7 @@
 
 (function () {
   const WATCH_KEY = 'wyrmbit-watch';
+  const SEEK_KEY = 'wyrmbit-seek';  // {frame, paused, permille} of a seek in a watched link
   const CAVEAT = 'A link proves what its keys score with this version and these scenes, ' +
     'not that a person typed them: a program can make keys too.';
   const query = new URLSearchParams(location.search);
@@ -71,7 +72,9 @@
   if (fragment !== null) {
     // Watch reloads the page with the link: this load replays it in real time.
     const watch = sessionStorage.getItem(WATCH_KEY) === fragment;
+    const seek = watch ? JSON.parse(sessionStorage.getItem(SEEK_KEY) || 'null') : null;
     sessionStorage.removeItem(WATCH_KEY);
+    sessionStorage.removeItem(SEEK_KEY);
     Module.preInit.push(() => {
       addRunDependency('link');
       (async () => {
@@ -84,18 +87,28 @@
             bytes = new Uint8Array(0);
           }
         }
-        opened = { bytes, watch };
+        opened = { bytes, watch, seek: seek ? seek.frame : null, paused: !!(seek && seek.paused),
+                   permille: seek ? seek.permille : 1000 };
         if (watch) status.textContent = 'Watching a link: its keys type themselves, as they were typed.';
         removeRunDependency('link');
       })();
     });
   }
 
+  let watched = null;  // the link being watched: {frames, paused, permille}
   page.takeLink = () => {
     const link = opened;
     opened = null;
+    if (link && link.watch) watched = { paused: link.paused, permille: link.permille };
     return link;
   };
+
+  // Watch: the page anew, the link replayed from frame on (the start when none).
+  function watch(frame, paused, permille) {
+    sessionStorage.setItem(WATCH_KEY, fragment);
+    if (frame !== undefined) sessionStorage.setItem(SEEK_KEY, JSON.stringify({ frame, paused, permille }));
+    location.reload();
+  }
 
   page.daily = () => query.has('daily');
 
@@ -125,10 +138,7 @@
     const parts = [paragraph(judged.line), paragraph(CAVEAT, 'caveat')];
     const buttons = document.createElement('p');
     if (judged.verified) {
-      buttons.append(button('watch', 'Watch', () => {
-        sessionStorage.setItem(WATCH_KEY, fragment);
-        location.reload();
-      }), ' ');
+      buttons.append(button('watch', 'Watch', () => watch()), ' ');
     }
     buttons.append(button('play-own', 'Play a game of your own', () => {
       location.href = pageAddress(location.search);
@@ -150,31 +160,26 @@
     return Module.HEAPU8.slice(at, at + length);
   }
 
-  async function shareSession() {
-    const bytes = sessionBytes();
-    if (bytes.length === 0) {
-      status.textContent = 'This session has no recording to share.';
-      return;
-    }
-    lastLink = pageAddress() + '#g=' + toBase64Url(await through(bytes, new CompressionStream('deflate-raw')));
+  // The Web Share API where the browser has it (phones), else the clipboard with a note,
+  // else the link shown to copy by hand.
+  async function shareUrl(url) {
+    lastLink = url;
     if (navigator.share) {
       try {
-        await navigator.share({ title: 'wyrmbit', text: 'My game of wyrmbit: open the link to see what it scored.',
-                                url: lastLink });
+        await navigator.share({ title: 'wyrmbit', text: 'A game of wyrmbit: open the link to see what it scored.', url });
         return;
       } catch (error) {
         if (error && error.name === 'AbortError') return;
       }
     }
     try {
-      await navigator.clipboard.writeText(lastLink);
+      await navigator.clipboard.writeText(url);
       status.textContent = 'The link of this game is copied: paste it to share it. Whoever opens it sees what its keys score.';
     } catch (error) {
-      // No clipboard for this page: the link to copy by hand.
       const field = document.createElement('input');
       field.id = 'link';
       field.readOnly = true;
-      field.value = lastLink;
+      field.value = url;
       field.size = 40;
       notice.replaceChildren(paragraph('The link of this game, to copy:'), field,
                              button('link-done', 'Done', () => { notice.hidden = true; }));
@@ -183,11 +188,20 @@
     }
   }
 
+  async function shareSession() {
+    const bytes = sessionBytes();
+    if (bytes.length === 0) {
+      status.textContent = 'This session has no recording to share.';
+      return;
+    }
+    await shareUrl(pageAddress() + '#g=' + toBase64Url(await through(bytes, new CompressionStream('deflate-raw'))));
+  }
+
   // Share comes after the first game over and stays for the rest of the session.
   const shown = page.show;
   page.show = function (...args) {
     shown.apply(this, args);
-    if (share.hidden && verdict === null && Module._wyrmbit_screen && Module.UTF8ToString(Module._wyrmbit_screen()) === 'gameover') {
+    if (share.hidden && verdict === null && !watched && Module.UTF8ToString(Module._wyrmbit_screen()) === 'gameover') {
       share.hidden = false;
     }
   };
@@ -199,6 +213,22 @@
     location.href = pageAddress('?' + keep.toString().replace(/daily=(&|$)/, 'daily$1'));
   });
   if (query.has('daily')) status.textContent = 'Today\'s game: the day\'s scene and seed, the same for everyone.';
+
+  // What the theatre needs of links.
+  window.wyrmbitLinks = {
+    toBase64Url, through, sessionBytes, pageAddress,
+    watching: () => watched,
+    seek: (frame, paused, permille) => watch(frame, paused, permille),
+    open(payload) {
+      sessionStorage.setItem(WATCH_KEY, payload);
+      location.href = pageAddress(location.search) + '#g=' + payload;
+      location.reload();
+    },
+    share: shareUrl,
+  };
+  page.watching = (frames) => {
+    if (watched) watched.frames = frames;
+  };
 
   // ---- the test interface ----
 

@@ -125,4 +125,43 @@ module.exports = function (test, support, options) {
       await opened.context.close();
     }
   });
+
+  test('the theatre keeps a game over, and watches it with speeds, a seek and one frame at a time', async (browser) => {
+    const page = await support.open(browser, 43200000);
+    for (const key of ['1', ' ', '1']) await page.keyAtWait(key);
+    await page.untilWaitingForKey(30000);  // no steering: the worm runs into something
+    const over = (await page.snapshot()).state;
+    assert.strictEqual(over.screen, 'gameover');
+    await page.page.waitForFunction(async () => (await wyrmbit.theatre()).length === 1);
+    await page.click('#theatre-open');
+    await page.page.waitForSelector('#theatre tr');
+    assert.match(await page.page.textContent('#theatre'), /CITY0\d+ s/);
+
+    const controlsAt = async () => {
+      await page.page.waitForSelector('#controls:not([hidden])', { timeout: 20000 });
+      await page.wait(300);
+      return page.page.evaluate(() => ({ frame: Module._wyrmbit_frame(), max: Number(document.getElementById('seek').max) }));
+    };
+    await Promise.all([page.page.waitForNavigation(), page.click('#theatre button')]);
+    const start = await controlsAt();
+    assert.ok(start.max > 100, 'the seek bar spans the game: ' + start.max);
+    await page.page.selectOption('#speed', '8000');
+    await page.untilWaitingForKey(10000);
+    assert.deepStrictEqual((await page.snapshot()).state.play, over.play, 'watched at 8x to the same end');
+
+    // A seek while paused stands at its frame; a frame step stands one frame on.
+    await page.click('#play-pause');
+    const half = Math.floor(start.max / 2);
+    await Promise.all([page.page.waitForNavigation(), page.page.evaluate((frame) => {
+      const bar = document.getElementById('seek');
+      bar.value = String(frame);
+      bar.dispatchEvent(new Event('change'));
+    }, half)]);
+    assert.strictEqual((await controlsAt()).frame, half);
+    await Promise.all([page.page.waitForNavigation(), page.click('#step')]);
+    assert.strictEqual((await controlsAt()).frame, half + 1);
+    await page.wait(300);
+    assert.strictEqual((await controlsAt()).frame, half + 1, 'paused after the step');
+    await page.close();
+  });
 };

@@ -8,6 +8,7 @@
 #include <emscripten.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -28,6 +29,7 @@
 #include "app/play_program.h"
 #include "app/recording.h"
 #include "app/verdict.h"
+#include "app/web/seeking_host.h"
 #include "host/host.h"
 #include "hosts/web/web_host.h"
 #include "pc/clock.h"
@@ -51,15 +53,18 @@ EM_JS(char*, page_take_replay, (), {
 // A link opened by the page (its compact bytes, inflated by the page; a malloc'ed buffer
 // the program frees, or null), and whether to verify it (1) or watch it (2); the verdict
 // goes back as JSON. The day's game when the page asks for it.
-EM_JS(uint8_t*, page_take_link, (int* size, int* mode), {
+EM_JS(uint8_t*, page_take_link, (int* size, int* mode, double* seek), {
   const link = Module.page.takeLink ? Module.page.takeLink() : null;
   if (link === null) return 0;
   const pointer = _malloc(Math.max(1, link.bytes.length));
   HEAPU8.set(link.bytes, pointer);
   HEAP32[size >> 2] = link.bytes.length;
   HEAP32[mode >> 2] = link.watch ? 2 : 1;
+  HEAPF64[seek >> 3] = link.seek === undefined || link.seek === null ? -1 : link.seek;
   return pointer;
 });
+// Watching a link: its frames in all, for the theatre's seek bar.
+EM_JS(void, page_watching, (double frames), { if (Module.page.watching) Module.page.watching(frames); });
 EM_JS(void, page_verdict, (const char* json), { Module.page.verdict(JSON.parse(UTF8ToString(json))); });
 EM_JS(int, page_daily, (), { return Module.page.daily && Module.page.daily() ? 1 : 0; });
 EM_JS(int, page_player_files_changed, (), { return Module.page.filesChanged() ? 1 : 0; });
@@ -104,18 +109,21 @@ std::vector<uint8_t> ShippedScores() {
 struct OpenedLink {
   std::optional<app::link::LinkGame> game;
   bool watch = false;
+  std::optional<uint64_t> seek;  // watching from this frame on
   std::string error;
 };
 
 OpenedLink TakeLink() {
   int size = 0;
   int mode = 0;
-  uint8_t* bytes = page_take_link(&size, &mode);
+  double seek = -1;
+  uint8_t* bytes = page_take_link(&size, &mode, &seek);
   OpenedLink opened;
   if (bytes == nullptr) return opened;
   app::link::Decoded decoded = app::link::DecodeCompact(std::span(bytes, size_t(size)), ShippedScores());
   std::free(bytes);
   opened.watch = mode == 2;
+  if (seek >= 0) opened.seek = uint64_t(seek);
   opened.error = decoded.error;
   opened.game = std::move(decoded.game);
   return opened;
@@ -210,16 +218,30 @@ Session Run() {
   std::unique_ptr<app::recording::Recorder> recorder = app::recording::Recorder::Start(RecordingFile, header, error);
   if (!recorder) page_warn(("this session is not recorded: " + error).c_str());
 
-  host::web::WebOptions options;
-  if (replay) options.replay = std::move(replay->script);
-  host::web::WebHost host(std::move(options));
-  host::Install(&host);
+  // A watched link plays from its seek's frame on: the frames before go by at full speed.
+  std::optional<app::web::SeekingHost> seeking;
+  std::optional<host::web::WebHost> shown;
+  if (link.game && link.watch) {
+    page_watching(double(link.game->end_delays));
+    seeking.emplace(replay->script, link.seek.value_or(0));
+    host::Install(&*seeking);
+  } else {
+    host::web::WebOptions options;
+    if (replay) options.replay = std::move(replay->script);
+    shown.emplace(std::move(options));
+    host::Install(&*shown);
+  }
   if (recorder) recorder->Watch();
 
   const app::GameEnd end = app::PlayProgram();
   const Session session{end.exit_code, end.message};
   if (recorder) recorder->Finish(session.code);
-  host.Draw();
+  if (seeking && !seeking->Web()) shown.emplace(host::web::WebOptions{});
+  if (shown) {
+    shown->Draw();
+  } else {
+    seeking->Web()->Draw();
+  }
   host::Install(nullptr);
   return session;
 }
@@ -275,6 +297,8 @@ EMSCRIPTEN_KEEPALIVE const char* wyrmbit_resolve() {
   return answer.c_str();
 }
 
+EMSCRIPTEN_KEEPALIVE double wyrmbit_frame() { return double(pc::clock::DelayCount()); }
+
 EMSCRIPTEN_KEEPALIVE const char* wyrmbit_screen() { return pc::screen::Name(pc::screen::Current()); }
 
 EMSCRIPTEN_KEEPALIVE const char* wyrmbit_recording_file() { return RecordingFile.c_str(); }
@@ -288,7 +312,10 @@ EMSCRIPTEN_KEEPALIVE const uint8_t* wyrmbit_session_link(int* link_size) {
   const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   const app::recording::Recording recording = app::recording::ParseRecording(text);
   if (recording.error.empty()) {
-    link_bytes = app::link::EncodeCompact(app::link::FromRecording(recording, text), ShippedScores());
+    app::link::LinkGame game = app::link::FromRecording(recording, text);
+    // A session still going has no end line yet: its frames so far span the seek bar.
+    game.end_delays = std::max(game.end_delays, pc::clock::DelayCount());
+    link_bytes = app::link::EncodeCompact(game, ShippedScores());
   }
   *link_size = int(link_bytes.size());
   return link_bytes.data();

@@ -190,6 +190,8 @@ void WebHost::FocusChanged(bool focused) {
   }
 }
 
+void WebHost::SetSpeed(uint32_t permille) { pacer_.SetSpeed(Clock::now(), pc::clock::NowMs(), permille); }
+
 void WebHost::Deliver(pc::keyboard::Key key) {
   if (replay_) return;  // while a recording plays, it types, not the player
   arrived_.push_back(key);
@@ -281,6 +283,10 @@ EMSCRIPTEN_KEEPALIVE void web_focus(int focused) {
 
 // Where the page puts a picture of source_width x source_height on a canvas of width x
 // height pixels: x, y, width, height, then the whole-multiple stage's width and height.
+EMSCRIPTEN_KEEPALIVE void web_speed(int permille) {
+  if (host::web::WebHost* host = host::web::WebHost::Active()) host->SetSpeed(uint32_t(permille));
+}
+
 EMSCRIPTEN_KEEPALIVE const int* web_layout(int source_width, int source_height, int width, int height) {
   static std::array<int, 6> answer{};
   const host::render::PictureLayout layout = host::render::LayOutPicture(source_width, source_height, true, width, height);

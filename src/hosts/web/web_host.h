@@ -52,6 +52,8 @@ class WebHost final : public Host {
   void Break();
   // The game stands still while the page has lost the focus.
   void FocusChanged(bool focused);
+  // A replay watched at permille thousandths of its speed.
+  void SetSpeed(uint32_t permille);
 
   // True while the game waits for a key and none is on its way.
   bool WaitingForKey() const;
