@@ -15,6 +15,7 @@
 #include "hosts/headless/headless_host.h"
 #include "pc/clock.h"
 #include "pc/console.h"
+#include "pc/cp437.h"
 #include "pc/dos.h"
 #include "pc/reset.h"
 #include "play/play_state.h"
@@ -73,7 +74,7 @@ class Watcher final : public host::Host {
       playing_ = false;
       Game game;
       game.score = state.totalScore;
-      game.scene = std::string(scores::CurrentScene.displayName.View());
+      game.scene = pc::Cp437ToUtf8(scores::CurrentScene.displayName.View());
       game.frame_delay = frame_delay_;
       // Every 50,000 frames the count starts again and the delay drops by 10 ms.
       game.frames = uint64_t((frame_delay_ - state.frameDelay) / 10) * 50'000 + state.frameCount;
@@ -93,7 +94,7 @@ class Watcher final : public host::Host {
       const scores::HighScoreEntry& before = table_[i];
       if (now.score == games_.back().score &&
           (now.name.View() != before.name.View() || now.score != before.score)) {
-        games_.back().name = std::string(now.name.View());
+        games_.back().name = pc::Cp437ToUtf8(now.name.View());
         return;
       }
     }
@@ -129,27 +130,6 @@ std::string Duration(uint64_t ms) {
   const uint64_t seconds = (ms + 500) / 1000;
   if (seconds < 60) return std::to_string(seconds) + " s";
   return std::to_string(seconds / 60) + " min " + std::to_string(seconds % 60) + " s";
-}
-
-std::string JsonString(std::string_view text) {
-  std::string out = "\"";
-  for (char c : text) {
-    const auto byte = uint8_t(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (byte < 0x20) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
-      out += escaped;
-    } else if (byte >= 0x80) {
-      // Names are code page 437; a verdict is for eyes, and ASCII is safe everywhere.
-      out += '?';
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
 }
 
 std::vector<recording::FileCheck> ChecksIn(const fs::path& directory) {
@@ -261,22 +241,6 @@ std::string Line(const Verdict& verdict) {
   line += verdict.shipped_scenes ? ", the shipped scenes" : ", scenes of its own";
   line += ", wyrmbit " + verdict.version;
   return line;
-}
-
-std::string Json(const Verdict& verdict) {
-  std::string json = "{\"verified\":" + std::string(verdict.verified ? "true" : "false");
-  if (verdict.verified) {
-    json += ",\"score\":" + std::to_string(verdict.score) + ",\"scene\":" + JsonString(verdict.scene) +
-            ",\"name\":" + JsonString(verdict.name) + ",\"frameDelay\":" + std::to_string(verdict.frame_delay) +
-            ",\"frames\":" + std::to_string(verdict.frames) + ",\"gameMs\":" + std::to_string(verdict.game_ms) +
-            ",\"day\":" + (verdict.day ? JsonString(link::DayName(*verdict.day)) : std::string("null")) +
-            ",\"reason\":null";
-  } else {
-    json += ",\"score\":null,\"scene\":null,\"name\":null,\"frameDelay\":null,\"frames\":null,\"gameMs\":null,"
-            "\"day\":null,\"reason\":" + JsonString(verdict.reason);
-  }
-  json += ",\"code\":" + std::to_string(verdict.code) + ",\"line\":" + JsonString(Line(verdict)) + "}";
-  return json;
 }
 
 uint32_t DailySeed(int32_t day) {

@@ -20,8 +20,8 @@ struct Verdict {
   std::string reason;   // why it was refused; empty when verified
   // The best game of the session (the first of equal scores).
   int score = 0;
-  std::string scene;    // its scene's display name
-  std::string name;     // the name it earned in the hall of fame; empty when it earned none
+  std::string scene;    // its scene's display name (UTF-8)
+  std::string name;     // the name it earned in the hall of fame (UTF-8); empty when it earned none
   int frame_delay = 0;  // ms a frame when it began
   uint64_t frames = 0;
   uint64_t game_ms = 0;
@@ -46,8 +46,6 @@ Verdict Refused(int code, std::string reason);
 // "Verified: 12,345 points on CITY by ANNA, 25 ms a frame, 4 min 12 s, the shipped scenes,
 // wyrmbit 0.1.0", or "Not verified: REASON".
 std::string Line(const Verdict& verdict);
-// {verified, score, scene, name, frameDelay, frames, gameMs, day, line, reason}: the page's.
-std::string Json(const Verdict& verdict);
 
 // The day's game: one seed and one scene for each UTC day, alike for every player.
 uint32_t DailySeed(int32_t day);

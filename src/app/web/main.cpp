@@ -113,6 +113,24 @@ struct OpenedLink {
   std::string error;
 };
 
+// {verified, score, scene, name, frameDelay, frames, gameMs, day, reason, code, line}:
+// what the page shows and its test interface's verdict() gives.
+std::string VerdictJson(const app::verdict::Verdict& verdict) {
+  std::string json = "{\"verified\":" + std::string(verdict.verified ? "true" : "false");
+  if (verdict.verified) {
+    json += ",\"score\":" + std::to_string(verdict.score) + ",\"scene\":" + app::JsonString(verdict.scene) +
+            ",\"name\":" + app::JsonString(verdict.name) + ",\"frameDelay\":" + std::to_string(verdict.frame_delay) +
+            ",\"frames\":" + std::to_string(verdict.frames) + ",\"gameMs\":" + std::to_string(verdict.game_ms) +
+            ",\"day\":" + (verdict.day ? app::JsonString(app::link::DayName(*verdict.day)) : std::string("null")) +
+            ",\"reason\":null";
+  } else {
+    json += ",\"score\":null,\"scene\":null,\"name\":null,\"frameDelay\":null,\"frames\":null,\"gameMs\":null,"
+            "\"day\":null,\"reason\":" + app::JsonString(verdict.reason);
+  }
+  json += ",\"code\":" + std::to_string(verdict.code) + ",\"line\":" + app::JsonString(app::verdict::Line(verdict)) + "}";
+  return json;
+}
+
 OpenedLink TakeLink() {
   int size = 0;
   int mode = 0;
@@ -155,7 +173,7 @@ Session Run() {
     const app::verdict::Verdict verdict =
         link.error.empty() ? app::verdict::Verify(*link.game, {PlayerData, ShippedData, WYRMBIT_VERSION})
                            : app::verdict::Refused(app::ExitDataDiffers, link.error);
-    page_verdict(app::verdict::Json(verdict).c_str());
+    page_verdict(VerdictJson(verdict).c_str());
     // The replay's last picture, under the verdict.
     host::web::WebHost host({});
     host.Draw();
@@ -183,23 +201,21 @@ Session Run() {
     replay->script = host::script::ParseKeyScript(app::verdict::DailyOpening(scene));
   }
 
+  if (!replay && !day) {
+    if (std::optional<std::string> text = TakeReplay()) {
+      replay = app::recording::ParseRecording(*text);
+      if (!replay->error.empty()) return {app::ExitDataDiffers, "the recording cannot be replayed: " + replay->error};
+      const std::string difference =
+          app::recording::CompareFiles(replay->header.files, app::recording::CheckDataFiles());
+      if (!difference.empty()) return {app::ExitDataDiffers, "the recording: " + difference + "; not replayed"};
+      const std::string warning = app::recording::VersionWarning(replay->header, WYRMBIT_VERSION);
+      if (!warning.empty()) page_warn(warning.c_str());
+    }
+  }
+
   // A replay plays in a copy, so the player's own scores are never touched.
   std::unique_ptr<app::recording::ReplayDirectory> scratch;
   if (replay && !day) {
-    std::string error;
-    scratch = std::make_unique<app::recording::ReplayDirectory>(data, replay->header, error);
-    if (!error.empty()) return {app::ExitCannotCreate, error};
-    data = scratch->Path();
-    pc::dos::SetCurrentDirectory(data);
-    seed = replay->header.seed;
-  } else if (std::optional<std::string> text = TakeReplay()) {
-    replay = app::recording::ParseRecording(*text);
-    if (!replay->error.empty()) return {app::ExitDataDiffers, "the recording cannot be replayed: " + replay->error};
-    const std::string difference =
-        app::recording::CompareFiles(replay->header.files, app::recording::CheckDataFiles());
-    if (!difference.empty()) return {app::ExitDataDiffers, "the recording: " + difference + "; not replayed"};
-    const std::string warning = app::recording::VersionWarning(replay->header, WYRMBIT_VERSION);
-    if (!warning.empty()) page_warn(warning.c_str());
     std::string error;
     scratch = std::make_unique<app::recording::ReplayDirectory>(data, replay->header, error);
     if (!error.empty()) return {app::ExitCannotCreate, error};
