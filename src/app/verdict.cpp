@@ -168,11 +168,13 @@ Verdict Verify(const link::LinkGame& game, const Place& place) {
     return Refused(ExitMalformed, "made with wyrmbit " + game.version + ", and this is wyrmbit " + place.version);
   }
   pc::ResetMachine();
-  const std::vector<recording::FileCheck> here = ChecksIn(place.data);
+  // A link of the shipped scenes plays in them, also for a player who has added scenes.
+  const bool shipped = !place.shipped.empty() && link::DataSetHash(ChecksIn(place.shipped)) == game.data_hash;
+  const fs::path& data = shipped ? place.shipped : place.data;
+  const std::vector<recording::FileCheck> here = ChecksIn(data);
   if (link::DataSetHash(here) != game.data_hash) {
     return Refused(ExitMalformed, "made with other scenes: " + DifferingFile(game, here));
   }
-  const bool shipped = !place.shipped.empty() && link::DataSetHash(ChecksIn(place.shipped)) == game.data_hash;
   const bool daily = game.day && OpensTheDay(game, *game.day, place.shipped);
 
   recording::Header header;
@@ -181,7 +183,7 @@ Verdict Verify(const link::LinkGame& game, const Place& place) {
   header.scores = game.scores;
   header.files = here;
   std::string error;
-  const recording::ReplayDirectory scratch(place.data, header, error);
+  const recording::ReplayDirectory scratch(data, header, error);
   if (!error.empty()) return Refused(73, error);
 
   host::script::ParsedScript keys;

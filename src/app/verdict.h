@@ -32,7 +32,7 @@ struct Verdict {
 
 struct Place {
   std::filesystem::path data;     // the data directory that the replay copies
-  std::filesystem::path shipped;  // the shipped data, to tell "the shipped scenes"; may be empty
+  std::filesystem::path shipped;  // the shipped data, copied instead when the link was made with them; may be empty
   std::string version;            // this program's
 };
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <regex>
 #include <string>
 #include <vector>
@@ -216,6 +217,25 @@ TEST_F(LinkTest, LinksThatDoNotFitAreRefusedWithTheirReason) {
     EXPECT_EQ(run.out.rfind(c.reason, 0), 0u) << run.out;
     EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << run.out;
   }
+}
+
+// A player who has added a scene of his own still verifies the links of the shipped scenes.
+TEST_F(LinkTest, ALinkOfTheShippedScenesVerifiesWithScenesAdded) {
+  const char* build = std::getenv("WYRMBIT_BUILD_DIR");
+  ASSERT_NE(build, nullptr);
+  ScratchDir mine;
+  CopyDirectory(fs::path(build) / "data", mine.path());
+  const fs::path file = work.path() / "shipped.txt";
+  const RunResult session = RunWyrmbit({"--headless", "--data", mine.path().string(), "--keys", "1 <space> 1 wait:2000 q",
+                                       "--record", file.string()});
+  ASSERT_EQ(session.code, 254) << session.err;
+  const RunResult made = RunWyrmbit({"--link", file.string()});
+  ASSERT_EQ(made.code, 0) << made.err;
+  mine.Write("SCENES.DAT", mine.Read("SCENES.DAT") + "MINE\r\nMINE.PCX\r\n");
+  mine.Write("MINE.PCX", Pcx(std::vector<uint8_t>(320 * 200, 0)));
+  const RunResult run = Verify(made.out.substr(0, made.out.find('\n')), mine.path());
+  EXPECT_EQ(run.code, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find(", the shipped scenes, "), std::string::npos) << run.out;
 }
 
 // The game seeds its random numbers as the main menu opens, from the time of day: how long
