@@ -45,7 +45,8 @@ module.exports = function (test, support, options) {
     const page = await context.newPage();
     const errors = [];
     page.on('pageerror', (error) => errors.push(error.message));
-    await page.goto(support.base() + '?test' + fragment);
+    // The watched game must not pause for a focus that a headless browser may not give.
+    await page.goto(support.base() + '?test&pause=no' + fragment);
     await page.waitForFunction(() => window.wyrmbit && window.wyrmbit.verdict() !== null, null, { timeout: 20000 });
     const verdict = await page.evaluate(() => wyrmbit.verdict());
     const notice = await page.evaluate(() => document.getElementById('notice').textContent);
@@ -70,7 +71,12 @@ module.exports = function (test, support, options) {
     const watching = new support.Page(opened.page, opened.context);
     await Promise.all([opened.page.waitForNavigation(), opened.page.click('#watch')]);
     await watching.ready();
-    await watching.untilWaitingForKey(30000);
+    try {
+      await watching.untilWaitingForKey(30000);
+    } catch (error) {
+      const seen = await opened.page.evaluate(() => [wyrmbit.state(), document.getElementById('status').textContent]);
+      throw new Error('the watched game came to no key wait: ' + JSON.stringify(seen));
+    }
     const shot = await watching.snapshot();
     assert.deepStrictEqual(shot.state, { ...session.dump.state, exit: null }, 'the watched game\'s state');
     await opened.context.close();
