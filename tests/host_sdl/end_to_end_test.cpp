@@ -224,4 +224,34 @@ TEST(WindowEndToEndTest, TheEndScreenWaitsForAKeyAndEndsWithTheGamesCode) {
   }
 }
 
+// A recorded session's end screen tells where its link comes from.
+TEST(WindowEndToEndTest, TheEndScreenOfARecordedSessionNamesItsLink) {
+  if (!Installed("xvfb-run") || !Installed("xauth") || !Installed("xdotool")) {
+    GTEST_SKIP() << "needs xvfb-run, xauth and xdotool";
+  }
+  ScratchDir data;
+  ScratchDir work;
+  WriteData(data);
+  const std::string recording = (work.path() / "game.txt").string();
+  const std::string script =
+      "set -u\n"
+      "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 "
+      "env -u SDL_VIDEODRIVER " + Quoted(WYRMBIT_BINARY) + " --no-pause-on-focus-loss --data " + Quoted(data.path().string()) +
+      " --record " + Quoted(recording) + " >/dev/null 2>" + Quoted((work.path() / "err").string()) + " &\n"
+      "pid=$!\n" +
+      WaitForWindowNamed("^wyrmbit$", "win", 90) +
+      "timeout 10 xdotool windowfocus --sync $win\n"
+      "sleep 0.5; xdotool key 4 x Return\n" +
+      // xdotool matches bytes: the dash between, in UTF-8, is left to .*
+      WaitForWindowNamed("ended with code 106 .* its link: wyrmbit --link " + recording + "$", "ended", 91) +
+      "xdotool key space\n"
+      "wait $pid\n"
+      "echo $? >" + Quoted((work.path() / "code").string()) + "\n";
+  work.Write("end.sh", script);
+  const std::string command = "timeout 120 xvfb-run -a -n " + std::to_string(100 + ::getpid() % 800) +
+                              " -s '-screen 0 1280x1024x24' sh " + Quoted((work.path() / "end.sh").string());
+  ASSERT_EQ(std::system(command.c_str()), 0) << ReadFile(work.path() / "err");
+  EXPECT_EQ(ReadFile(work.path() / "code"), "106\n") << ReadFile(work.path() / "err");
+}
+
 }  // namespace

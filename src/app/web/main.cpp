@@ -181,6 +181,10 @@ Session Run() {
   }
   if (link.game) {
     if (!link.error.empty()) return {app::ExitDataDiffers, "the link cannot be replayed: " + link.error};
+    // As its verdict did, a link of the shipped scenes plays in them.
+    pc::dos::SetCurrentDirectory(ShippedData);
+    if (app::link::DataSetHash(app::recording::CheckDataFiles()) == link.game->data_hash) data = ShippedData;
+    pc::dos::SetCurrentDirectory(data);
     if (app::link::DataSetHash(app::recording::CheckDataFiles()) != link.game->data_hash) {
       return {app::ExitDataDiffers, "the link was made with other scenes; not replayed"};
     }
