@@ -180,8 +180,9 @@ std::string WaitForWindowNamed(const std::string& pattern, const std::string& va
          "; }\n";
 }
 
-// The end screen keeps the window until a key: the title bar says how the game ended, and
-// the process ends with the game's exit code only once the key has come.
+// The end screen keeps the window until a key: the title bar says how the game ended (and
+// where the link of a recorded session comes from), and the process ends with the game's
+// exit code only once the key has come.
 TEST(WindowEndToEndTest, TheEndScreenWaitsForAKeyAndEndsWithTheGamesCode) {
   if (!Installed("xvfb-run") || !Installed("xauth") || !Installed("xdotool")) {
     GTEST_SKIP() << "needs xvfb-run, xauth and xdotool";
@@ -191,9 +192,13 @@ TEST(WindowEndToEndTest, TheEndScreenWaitsForAKeyAndEndsWithTheGamesCode) {
     const char* keys;   // xdotool key arguments, typed at the speed question
     const char* title;  // the end screen's title, as an xdotool --name pattern
     const char* code;
+    bool record = false;  // with --record WORK/game.txt
   } cases[] = {
       {"a picture that is not there", "1", "ended: File error!$", "0\n"},
       {"a bad typed number", "4 x Return", "ended with code 106$", "106\n"},
+      // xdotool matches bytes: the dash between, in UTF-8, is left to .*
+      {"a recorded session", "4 x Return", "ended with code 106 .* its link: wyrmbit --link /.*/game.txt$", "106\n",
+       true},
   };
   for (const auto& c : cases) {
     ScratchDir data;
@@ -206,6 +211,7 @@ TEST(WindowEndToEndTest, TheEndScreenWaitsForAKeyAndEndsWithTheGamesCode) {
         // Without a window manager the window may start unfocused: no pause, so the title is
         // "wyrmbit" until the end.
         "env -u SDL_VIDEODRIVER " + Quoted(WYRMBIT_BINARY) + " --no-pause-on-focus-loss --data " + Quoted(data.path().string()) +
+        (c.record ? " --record " + Quoted((work.path() / "game.txt").string()) : std::string()) +
         " >/dev/null 2>" + Quoted((work.path() / "err").string()) + " &\n"
         "pid=$!\n" +
         WaitForWindowNamed("^wyrmbit$", "win", 90) +
@@ -222,36 +228,6 @@ TEST(WindowEndToEndTest, TheEndScreenWaitsForAKeyAndEndsWithTheGamesCode) {
     ASSERT_EQ(std::system(command.c_str()), 0) << c.what << ": " << ReadFile(work.path() / "err");
     EXPECT_EQ(ReadFile(work.path() / "code"), c.code) << c.what << ": " << ReadFile(work.path() / "err");
   }
-}
-
-// A recorded session's end screen tells where its link comes from.
-TEST(WindowEndToEndTest, TheEndScreenOfARecordedSessionNamesItsLink) {
-  if (!Installed("xvfb-run") || !Installed("xauth") || !Installed("xdotool")) {
-    GTEST_SKIP() << "needs xvfb-run, xauth and xdotool";
-  }
-  ScratchDir data;
-  ScratchDir work;
-  WriteData(data);
-  const std::string recording = (work.path() / "game.txt").string();
-  const std::string script =
-      "set -u\n"
-      "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 "
-      "env -u SDL_VIDEODRIVER " + Quoted(WYRMBIT_BINARY) + " --no-pause-on-focus-loss --data " + Quoted(data.path().string()) +
-      " --record " + Quoted(recording) + " >/dev/null 2>" + Quoted((work.path() / "err").string()) + " &\n"
-      "pid=$!\n" +
-      WaitForWindowNamed("^wyrmbit$", "win", 90) +
-      "timeout 10 xdotool windowfocus --sync $win\n"
-      "sleep 0.5; xdotool key 4 x Return\n" +
-      // xdotool matches bytes: the dash between, in UTF-8, is left to .*
-      WaitForWindowNamed("ended with code 106 .* its link: wyrmbit --link " + recording + "$", "ended", 91) +
-      "xdotool key space\n"
-      "wait $pid\n"
-      "echo $? >" + Quoted((work.path() / "code").string()) + "\n";
-  work.Write("end.sh", script);
-  const std::string command = "timeout 120 xvfb-run -a -n " + std::to_string(100 + ::getpid() % 800) +
-                              " -s '-screen 0 1280x1024x24' sh " + Quoted((work.path() / "end.sh").string());
-  ASSERT_EQ(std::system(command.c_str()), 0) << ReadFile(work.path() / "err");
-  EXPECT_EQ(ReadFile(work.path() / "code"), "106\n") << ReadFile(work.path() / "err");
 }
 
 }  // namespace
