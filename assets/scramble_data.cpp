@@ -1,10 +1,12 @@
 // wyrmbit-scramble-data DIR FILE...
 //
 // Scrambles the named files of a freshly written data directory with the game's own
-// scrambler and key, so that the build ships them as the game leaves them when it quits.
+// scrambler and key, so that the build ships them as the game leaves them when it quits,
+// and writes FORMS.DAT beside them first, so that even the first start knows their forms.
 #include <cstdio>
 #include <filesystem>
 
+#include "files/data_forms.h"
 #include "files/scrambler.h"
 #include "pc/dos.h"
 #include "pc/process.h"
@@ -20,6 +22,18 @@ int main(int argc, char** argv) {
     pc::ResetMachine();
     runtime::InitRuntimeSetup();
     pc::dos::SetCurrentDirectory(std::filesystem::path(argv[1]));
+    for (int i = 2; i < argc; ++i) {
+      files::FileReading plain;
+      if (files::ReadFileForms(argv[i], files::ScrambleKey(), 0, plain) != 0) {
+        std::fprintf(stderr, "wyrmbit-scramble-data: cannot read %s in %s\n", argv[i], argv[1]);
+        return 1;
+      }
+      files::KnowPlainForm(argv[i], plain.asIs);
+    }
+    if (files::SaveDataForms() != 0) {
+      std::fprintf(stderr, "wyrmbit-scramble-data: cannot write FORMS.DAT in %s\n", argv[1]);
+      return 1;
+    }
     for (int i = 2; i < argc; ++i) {
       if (!files::ScrambleFile(argv[i], files::ScrambleKey())) {
         std::fprintf(stderr, "wyrmbit-scramble-data: cannot scramble %s in %s\n", argv[i], argv[1]);

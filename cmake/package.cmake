@@ -24,7 +24,11 @@ install(FILES ${packaged}/${WYRMBIT_APP_ID}.metainfo.xml DESTINATION share/metai
 
 # Debian wants manual pages and the changelog compressed, without a time stamp inside.
 set(VERSION ${PROJECT_VERSION})
-configure_file(${packaging}/wyrmbit.6 ${packaged}/wyrmbit.6 @ONLY)
+# The game's page takes its synopsis and options from the command line's own table.
+add_custom_command(OUTPUT ${packaged}/wyrmbit.6
+  COMMAND wyrmbit-manual ${packaging}/wyrmbit.6.in ${packaged}/wyrmbit.6 ${VERSION}
+  DEPENDS wyrmbit-manual ${packaging}/wyrmbit.6.in
+  VERBATIM)
 configure_file(${packaging}/wyrmbit-pcx.1 ${packaged}/wyrmbit-pcx.1 @ONLY)
 configure_file(${packaging}/changelog.in ${packaged}/changelog @ONLY)
 set(compressed)

@@ -29,13 +29,18 @@ inline const std::filesystem::path& ScratchDirectory() {
   return directory;
 }
 
-// A machine as the program starts it, the data directory holding data under name.
-inline void StartWithFile(std::string_view name, const uint8_t* data, std::size_t size) {
+// A machine as the program starts it, in the scratch data directory.
+inline void StartAfresh() {
   pc::ResetMachine();
   pc::console::SetEchoToStdout(false);
   game::ResetGame();
   runtime::InitRuntimeSetup();
   pc::dos::SetCurrentDirectory(ScratchDirectory());
+}
+
+// A machine as the program starts it, the data directory holding data under name.
+inline void StartWithFile(std::string_view name, const uint8_t* data, std::size_t size) {
+  StartAfresh();
   std::ofstream out(ScratchDirectory() / std::string(name), std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
 }

@@ -5,7 +5,8 @@ set -euo pipefail
 
 packages=(g++ cmake make pkg-config libsdl2-dev libpng-dev zlib1g-dev libgtest-dev libsdl2-image-dev "$@")
 if [ "${WYRMBIT_DEPS_FOR:-}" = test ]; then
-  packages+=(imagemagick xvfb xauth xdotool)
+  # openbox: a window manager, so the window tests read the title bar as desktops show it (xprop)
+  packages+=(imagemagick xvfb xauth xdotool x11-utils openbox)
 fi
 # The Debian package and the distribution's checkers of it (the tests check it too).
 if [ "${WYRMBIT_DEPS_FOR:-}" = test ] || [ "${WYRMBIT_DEPS_FOR:-}" = package ]; then

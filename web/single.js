@@ -13,6 +13,8 @@ let page = fs.readFileSync(path.join(here, 'index.html'), 'utf8');
 // The page's own scripts (wyrmbit-page.js and its parts, wyrmbit-*.js) as index.html names them.
 page = page.replace(/<script src="(wyrmbit-[a-z0-9-]+\.js)"><\/script>/g, (_, name) => inline(path.join(here, name)));
 page = page.replace('<script src="wyrmbit.js" async></script>', () => inline(built));
+// A page from file:// has no site to install: no manifest, no icon file beside it.
+page = page.replace(/<link rel="(manifest|icon)" href="[^"]*">\n/g, '');
 if (page.includes('src="wyrmbit')) throw new Error('index.html no longer names the scripts single.js replaces');
 fs.mkdirSync(path.dirname(out), { recursive: true });
 fs.writeFileSync(out, page);

@@ -235,7 +235,8 @@
   if (window.wyrmbit) {
     window.wyrmbit.verdict = () => (verdict === null ? null : {
       verified: verdict.verified, score: verdict.score, scene: verdict.scene, name: verdict.name,
-      frameDelay: verdict.frameDelay, frames: verdict.frames, reason: verdict.reason, line: verdict.line,
+      frameDelay: verdict.frameDelay, frames: verdict.frames, houseRules: verdict.houseRules, reason: verdict.reason,
+      line: verdict.line,
     });
     window.wyrmbit.lastLink = () => lastLink;
   }

@@ -29,6 +29,9 @@
   sessionStorage.removeItem(REPLAY_KEY);
   let ready = false;       // the program runs and its exports answer
   let ended = null;        // {code, message} once the program has ended
+  let elsewhere = false;   // the game plays in another tab: no keys, waits or saves here
+  let owner = null;        // resolves once the player's files may be read (web/wyrmbit-onetab.js)
+  let lastSave = Promise.resolve();
   let haveFrame = false;
   let textCursor = null;   // {col, row, colour} while text mode is shown
   let blinkTimer = 0;
@@ -38,6 +41,11 @@
   let savedSignature = '';
   let savesHeld = false;
   const errorLines = [];  // what the program said on standard error: a failure report, say
+  // Keys pressed before the game's first picture: typed, in order, once it is there.
+  const earlyKeys = [];
+  // The page's other parts (web/wyrmbit-*.js) hear of each picture shown, a pause and the end.
+  const listeners = { frame: [], pause: [], end: [] };
+  const tell = (event, ...args) => listeners[event].forEach((listener) => listener(...args));
 
   // ---- what the host calls ----
 
@@ -67,13 +75,17 @@
         haveFrame = true;
         savesHeld = false;
         if (window.wyrmbit) window.wyrmbit.firstFrameMs = performance.now();
+        document.getElementById('loading').hidden = true;
+        if (earlyKeys.length) setTimeout(typeEarlyKeys, 0);
       }
       compose();
+      tell('frame');
     },
 
     // Resolves after timeoutMs (never when negative), or at the next event the host hears of.
     wait(timeoutMs) {
       return new Promise((resolve) => {
+        if (elsewhere) return;  // the game stops here for good
         waker = resolve;
         if (timeoutMs >= 0) waitTimer = setTimeout(wake, timeoutMs);
       });
@@ -85,8 +97,8 @@
 
     saveFiles() {
       const now = signature();
-      return new Promise((resolve) => {
-        if (storage !== 'ok') {
+      lastSave = new Promise((resolve) => {
+        if (storage !== 'ok' || elsewhere) {
           resolve();
           return;
         }
@@ -97,6 +109,7 @@
           resolve();
         });
       });
+      return lastSave;
     },
 
     // While held (from the program's start to the first picture), a sync of a file to the
@@ -110,16 +123,38 @@
       say(message, true);
     },
 
-    ended(code, message) {
+    // For the page's other devices (web/wyrmbit-touch.js): whether the program takes
+    // input, and the wake of the host's wait after they typed.
+    running() {
+      return ready && !ended;
+    },
+
+    wake() {
+      wake();
+    },
+
+    // The pause of a pad's Start or a Pause button, as the Pause key's: the next press plays on.
+    pause(on) {
+      pausedByKey = on;
+      showPause();
+    },
+
+    paused() {
+      return pausedByKey;
+    },
+
+    ended(code, words, explained, message) {
       ended = { code, message };
       textCursor = null;
       compose();
-      showEnd(code, message);
+      showEnd(code, words, explained, message);
+      tell('end', code, message);
     },
   };
 
   function wake() {
     clearTimeout(waitTimer);
+    if (elsewhere) return;
     const resolve = waker;
     waker = null;
     if (resolve) resolve();
@@ -210,35 +245,123 @@
     }
   }
 
-  window.addEventListener('keydown', (event) => {
-    if (!ready || ended || event.isComposing) return;
+  // The game and the page's controls take turns at the keyboard: F6 (as browsers move
+  // between the parts of a page with it) hands the keys from one to the other, and while a
+  // control has the focus the game gets none of them.
+  const controls = () => [...document.querySelectorAll('button, input, select, textarea, a[href]')]
+    .filter((control) => !control.disabled && control.offsetParent !== null);
+  const inControls = (element) => !!element && element !== shown && element !== document.body;
+
+  function focusGame() {
+    shown.focus({ preventScroll: true });
+  }
+
+  function typeKey(key, code, modifierBits, repeat) {
     const capacity = Module._web_key_name_capacity();
-    Module.stringToUTF8(event.key, Module._web_key_name_buffer(), capacity);
-    Module.stringToUTF8(event.code, Module._web_code_name_buffer(), capacity);
-    const answer = Module._web_key_down(modifiers(event));
-    if (answer & 1) event.preventDefault();
-    if ((answer & 2) && !event.repeat) toggleFullscreen();
+    Module.stringToUTF8(key, Module._web_key_name_buffer(), capacity);
+    Module.stringToUTF8(code, Module._web_code_name_buffer(), capacity);
+    const answer = Module._web_key_down(modifierBits);
+    if ((answer & 2) && !repeat) toggleFullscreen();
     wake();
+    return answer;
+  }
+
+  function typeEarlyKeys() {
+    while (earlyKeys.length && !ended) {
+      const { key, code, modifierBits } = earlyKeys.shift();
+      typeKey(key, code, modifierBits, false);
+    }
+  }
+
+  window.addEventListener('keydown', (event) => {
+    if (event.key === 'F6') {
+      event.preventDefault();
+      if (inControls(document.activeElement)) {
+        focusGame();
+      } else {
+        const first = controls()[0];
+        if (first) first.focus();
+      }
+      return;
+    }
+    if (inControls(document.activeElement)) {
+      // Tab goes round the controls and never on into the game, whose keys they would be.
+      if (event.key === 'Tab') {
+        event.preventDefault();
+        const all = controls();
+        const at = all.indexOf(document.activeElement);
+        const next = all[(at + (event.shiftKey ? all.length - 1 : 1)) % all.length];
+        if (next) next.focus();
+      }
+      return;
+    }
+    if (ended || elsewhere || event.isComposing) return;
+    // A field that reads its own keys (the name field of a phone) types them itself.
+    if (event.target instanceof Element && event.target.hasAttribute('data-own-keys')) return;
+    // F5 and Ctrl+R reload the page, as anywhere: the game has no use for them.
+    if (event.key === 'F5' || (event.ctrlKey && event.key.toLowerCase() === 'r')) return;
+    if (!ready || !haveFrame) {
+      // The game is not there yet: its keys wait for it, as a script's would.
+      earlyKeys.push({ key: event.key, code: event.code, modifierBits: modifiers(event) });
+      event.preventDefault();
+      return;
+    }
+    if (window.wyrmbitComforts && window.wyrmbitComforts.takeKey(event)) return;  // web/wyrmbit-settings.js
+    if (pauseKey(event)) {
+      event.preventDefault();
+      return;
+    }
+    if (typeKey(event.key, event.code, modifiers(event), event.repeat) & 1) event.preventDefault();
   }, true);
 
   function breakOff() {
-    if (!ready || ended) return;
+    if (!ready || ended || elsewhere) return;
     Module._web_break();
     wake();
+  }
+
+  // The game stands still while the page has lost the focus, and from the Pause key (as the
+  // PC's and the window's) until the next key, which the game does not get.
+  let pausedByKey = false;
+  let pausedByFocus = false;
+
+  function showPause() {
+    Module._web_focus(pausedByKey || pausedByFocus ? 0 : 1);
+    if (pausedByFocus) {
+      notice.replaceChildren(paragraph('Paused: the page has lost the focus. Click here to play on.'));
+    } else if (pausedByKey) {
+      notice.replaceChildren(paragraph('Paused \u2014 press a key'));
+    }
+    notice.hidden = !pausedByKey && !pausedByFocus;
+    tell('pause', pausedByKey || pausedByFocus);
+    wake();
+  }
+
+  // True when the key was the pause's own: Pause, or the key that ends a pause. Shift, Ctrl,
+  // Alt and the lock keys neither pause nor end one; Ctrl+Pause is the break.
+  function pauseKey(event) {
+    if (['Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'CapsLock', 'NumLock', 'ScrollLock'].includes(event.key)) {
+      return pausedByKey;
+    }
+    const isBreak = event.ctrlKey && ['Pause', 'Cancel', 'c', 'C'].includes(event.key);
+    if (pausedByKey) {
+      // A break ends the pause and goes on to the game.
+      pausedByKey = false;
+      showPause();
+      return !isBreak;
+    }
+    if (event.key !== 'Pause' || isBreak) return false;
+    pausedByKey = true;
+    showPause();
+    return true;
   }
 
   // ?pause=no keeps the game running without the focus, as the window's
   // --no-pause-on-focus-loss does.
   function focusChanged(focused) {
-    if (!ready || ended || query.get('pause') === 'no') return;
-    Module._web_focus(focused ? 1 : 0);
-    if (focused) {
-      notice.hidden = true;
-    } else {
-      notice.replaceChildren(paragraph('Paused: the page has lost the focus. Click here to play on.'));
-      notice.hidden = false;
-    }
-    wake();
+    if (!ready || ended || elsewhere || query.get('pause') === 'no') return;
+    pausedByFocus = !focused;
+    showPause();
   }
 
   window.addEventListener('blur', () => focusChanged(false));
@@ -248,7 +371,15 @@
   document.getElementById('fullscreen').addEventListener('click', toggleFullscreen);
   document.getElementById('break').addEventListener('click', breakOff);
   document.getElementById('download').addEventListener('click', downloadRecording);
-  shown.addEventListener('click', () => window.focus());
+  // A control clicked with the mouse gives the keys back to the game at once; one reached
+  // from the keyboard keeps them until F6.
+  document.addEventListener('click', (event) => {
+    if (event.detail > 0 && event.target instanceof Element && event.target.closest('button')) focusGame();
+  });
+  shown.addEventListener('click', () => {
+    window.focus();
+    focusGame();
+  });
 
   // ---- the player's directory, kept in IndexedDB ----
 
@@ -283,7 +414,7 @@
     };
     FS.mount(keptFiles, {}, PLAYER);
     addRunDependency('player-files');
-    FS.syncfs(true, (error) => {
+    (owner ? owner() : Promise.resolve()).then(() => FS.syncfs(true, (error) => {
       if (error) {
         storage = describe(error);
         say('Your scores cannot be kept in this browser (' + storage + '): they last until the page is closed.', true);
@@ -292,13 +423,13 @@
       }
       savedSignature = signature();
       removeRunDependency('player-files');
-    });
+    }));
   }
 
   // Whatever is left unsaved goes as the page is left; the game's own changes are saved
   // before it goes on, so this is only a last chance.
   window.addEventListener('pagehide', () => {
-    if (ready && page.filesChanged()) FS.syncfs(false, () => {});
+    if (ready && !elsewhere && page.filesChanged()) FS.syncfs(false, () => {});
   });
 
   // ---- recordings ----
@@ -349,27 +480,17 @@
 
   // ---- the end ----
 
-  const endings = {
-    0: 'The game has ended.',
-    100: 'A data file was shorter than it should be (error 100).',
-    101: 'The disk is full (error 101).',
-    106: 'That was not a number (error 106).',
-    203: 'The game ran out of memory (error 203).',
-    255: 'The game was broken off (Ctrl+Break).',
-    65: 'The recording was not replayed.',
-    70: 'The program failed.',
-    73: 'The replay could not make its copy of the data.',
-  };
-
   function paragraph(text) {
     const p = document.createElement('p');
     p.textContent = text;
     return p;
   }
 
-  function showEnd(code, message) {
-    const how = endings[code] || 'A file step failed: DOS error ' + code + '.';
-    const parts = [paragraph(how + ' Exit code ' + code + '.')];
+  // The words come from the program (how the end reads in the window's title, and what the
+  // code means), so that both say the same.
+  function showEnd(code, words, explained, message) {
+    if (words) document.title = 'wyrmbit \u2014 ' + words;
+    const parts = [paragraph(explained + ' Exit code ' + code + '.')];
     const said = errorLines.filter((line) => line.trim() !== '').slice(-3).join('\n');
     if (message || said) {
       const pre = document.createElement('pre');
@@ -391,27 +512,57 @@
     status.classList.toggle('error', !!isError);
   }
 
+  // ---- what the page's other parts ask ----
+
+  // The machine as the dump gives it, and the game's files by their names, for the page's
+  // other parts (web/wyrmbit-*.js) and the test interface.
+  const machine = {
+    state: () => (ready ? JSON.parse(Module.UTF8ToString(Module._wyrmbit_state())) : null),
+    text: () => (ready ? Module.UTF8ToString(Module._wyrmbit_text()) : null),
+    pictureWords: () => (ready ? JSON.parse(Module.UTF8ToString(Module._wyrmbit_picture_words())) : null),
+    readFile(name) {
+      if (!ready) return null;
+      Module.stringToUTF8(String(name), Module._wyrmbit_name_buffer(), Module._wyrmbit_name_capacity());
+      const path = Module.UTF8ToString(Module._wyrmbit_resolve());
+      if (!path) return null;
+      try {
+        return FS.readFile(path);
+      } catch (error) {
+        return null;
+      }
+    },
+  };
+  window.wyrmbitPage = {
+    ...machine,
+    on(event, listener) {
+      listeners[event].push(listener);
+    },
+    focusGame,
+    // The player's files are read once ownFiles() resolves: the one game of the browser.
+    readFilesWhen(ownFiles) {
+      owner = ownFiles;
+    },
+    // From now on the game plays in another tab: this one stops where it is, saves nothing
+    // more, and takes no keys. Resolves once the last save has reached IndexedDB.
+    playElsewhere() {
+      elsewhere = true;
+      textCursor = null;
+      compose();
+      return lastSave;
+    },
+    notice,
+    paragraph,
+  };
+
   // ---- the test interface ----
 
   if (query.has('test')) {
     const copy = (pointer, length) => Module.HEAPU8.slice(pointer, pointer + length);
     window.wyrmbit = {
       firstFrameMs: null,
-      state: () => (ready ? JSON.parse(Module.UTF8ToString(Module._wyrmbit_state())) : null),
+      ...machine,
       video: () => (ready ? copy(Module._wyrmbit_video(), 65536) : null),
       dac: () => (ready ? copy(Module._wyrmbit_dac(), 768) : null),
-      text: () => (ready ? Module.UTF8ToString(Module._wyrmbit_text()) : null),
-      readFile(name) {
-        if (!ready) return null;
-        Module.stringToUTF8(String(name), Module._wyrmbit_name_buffer(), Module._wyrmbit_name_capacity());
-        const path = Module.UTF8ToString(Module._wyrmbit_resolve());
-        if (!path) return null;
-        try {
-          return FS.readFile(path);
-        } catch (error) {
-          return null;
-        }
-      },
       waitingForKey: () => ready && !ended && Module._web_waiting_for_key() === 1,
       // For the benchmark: when the last count frames' sleeps ended (performance.now()).
       sleepEnds(count) {
@@ -430,11 +581,21 @@
   window.Module = {
     page,
     noExitRuntime: true,
-    // Before the program is compiled, so that IndexedDB is read while the wasm and the data
-    // are still on their way.
-    preInit: [mountPlayerFiles],
+    // Once the program's memory exists (files written before it would fail on its missing
+    // heap: IndexedDB answers first when the site comes from the service worker) and before
+    // main runs.
+    preRun: [mountPlayerFiles],
     onRuntimeInitialized() {
       ready = true;
+    },
+    // emscripten's word on the download ("Downloading data... (12/34)"), shown until the
+    // first picture.
+    setStatus(text) {
+      const loading = document.getElementById('loading');
+      if (!loading || haveFrame) return;
+      const got = /\((\d+)\/(\d+)\)/.exec(text);
+      loading.textContent = got ? 'Loading wyrmbit: ' + Math.round(100 * got[1] / got[2]) + ' %' :
+        text ? 'Loading wyrmbit: starting' : loading.textContent;
     },
     print(line) {
       console.log(line);
@@ -445,8 +606,9 @@
       console.warn(line);
     },
     onAbort(what) {
+      // The program cannot speak any more: these words are the page's own.
       ended = { code: 70, message: String(what) };
-      showEnd(70, String(what));
+      showEnd(70, 'ended with code 70', 'The program failed.', String(what));
     },
   };
 })();

@@ -10,6 +10,8 @@
 namespace assets {
 
 inline constexpr std::array<int, 7> IconSizes{16, 24, 32, 48, 64, 128, 256};
+// The installed page's (its manifest's): web/icon-N.png.
+inline constexpr std::array<int, 2> WebIconSizes{192, 512};
 
 // A size x size picture with a transparent surround.
 image::RgbaImage DrawIcon(int size);

@@ -5,8 +5,9 @@
 //                 [--only download|first-frame|cpu|frames]
 //
 // first frame: navigation to the first picture drawn (firstFrameMs), on a first visit and
-//              on a reload; beside it, a native headless run from its start to the speed
-//              question's key wait
+//              on a reload; beside it, a page that only draws a canvas and a native headless
+//              run from its start to the speed question's key wait; and what a first visit
+//              moves over the wire
 // frames:      the period between the ends of the game's frame sleeps at frameDelay 25, over
 //              games played in a row; beside it, the native --timedemo replay of the same
 //              session (its frames and game time)
@@ -102,15 +103,44 @@ async function cpuPercent(seconds) {
 
 // ---- the figures ----
 
-async function firstFrame(browser) {
-  const first = [];
-  const again = [];
+// The anchor: a page that only draws a canvas, from a server of the same kind.
+async function anchorFirstFrame(browser) {
+  const dir = fs.mkdtempSync(path.join(work, 'anchor-'));
+  fs.writeFileSync(path.join(dir, 'index.html'), '<!doctype html><canvas id="c" width="320" height="200"></canvas>' +
+    '<script>c.getContext("2d").fillRect(0, 0, 320, 200); window.firstFrameMs = performance.now();</script>');
+  const server = await support.serve(dir);
+  const times = [];
   for (let i = 0; i < loads; ++i) {
     const context = await browser.newContext();
     const page = await context.newPage();
+    await page.goto(server.address);
+    await page.waitForFunction(() => window.firstFrameMs !== undefined, null, { timeout: 20000 });
+    times.push(await page.evaluate(() => window.firstFrameMs));
+    await context.close();
+  }
+  await server.stop();
+  return median(times);
+}
+
+async function firstFrame(browser) {
+  const first = [];
+  const again = [];
+  let wire = 0;
+  for (let i = 0; i < loads; ++i) {
+    const context = await browser.newContext();
+    const page = await context.newPage();
+    // What the first visit moves over the wire, headers and all, as the browser counts it.
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Network.enable');
+    let moved = 0;
+    cdp.on('Network.loadingFinished', (event) => {
+      moved += event.encodedDataLength;
+    });
     await page.goto(support.base() + '?test&seed=0');
     await page.waitForFunction(() => window.wyrmbit && wyrmbit.firstFrameMs !== null, null, { timeout: 20000 });
     first.push(await page.evaluate(() => wyrmbit.firstFrameMs));
+    await page.waitForLoadState('load');
+    if (i === 0) wire = moved;
     await page.reload();
     await page.waitForFunction(() => window.wyrmbit && wyrmbit.firstFrameMs !== null, null, { timeout: 20000 });
     again.push(await page.evaluate(() => wyrmbit.firstFrameMs));
@@ -123,9 +153,11 @@ async function firstFrame(browser) {
     childProcess.spawnSync(options.native, ['--headless', '--data', data, '--keys', ''], { stdio: 'ignore' });
     native.push(Number(process.hrtime.bigint() - started) / 1e6);
   }
+  const anchor = await anchorFirstFrame(browser);
   console.log('first frame (median of ' + loads + '): first visit ' + median(first).toFixed(1) + ' ms, reload ' +
-              median(again).toFixed(1) + ' ms after navigation; native headless start to the speed question ' +
-              median(native).toFixed(1) + ' ms');
+              median(again).toFixed(1) + ' ms after navigation; a page that only draws a canvas ' +
+              anchor.toFixed(1) + ' ms; native headless start to the speed question ' + median(native).toFixed(1) +
+              ' ms; a first visit moved ' + (wire / 1024).toFixed(1) + ' KB over the wire');
 }
 
 async function framePeriod(browser) {

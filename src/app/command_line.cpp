@@ -6,7 +6,9 @@
 #include <iostream>
 #include <vector>
 
+#include "host/comforts/comforts.h"
 #include "pc/clock.h"
+#include "pc/os_files.h"
 
 namespace app {
 namespace {
@@ -59,45 +61,211 @@ std::string_view NonEmpty(std::string_view value, std::string_view reason) {
 enum class Takes { Value, Nothing };
 
 // One option: its name, whether it takes a value, and how it stores what it is given (a flag
-// is given an empty value). A value may be given once; a flag may be repeated.
+// is given an empty value). A value may be given once; a flag may be repeated. Its value's
+// name, its line in --help and its paragraph in the manual page come with it, so the two
+// never tell different stories. In the manual, the value's name and other words in capitals
+// are set in italics and options in bold.
 struct KnownOption {
   std::string_view name;
   Takes takes;
-  void (*store)(Options& o, std::string_view value);
+  void (*store)(Options& o, std::string_view value);  // none: --help and --version, read first
+  std::string_view value;                            // e.g. DIR; empty for a flag
+  std::string_view help;
+  std::string_view manual;
 };
 
 const KnownOption KnownOptions[] = {
     {"--data", Takes::Value,
-     [](Options& o, std::string_view dir) { o.data = fs::path(NonEmpty(dir, "--data needs a directory")); }},
-    {"--headless", Takes::Nothing, [](Options& o, std::string_view) { o.headless = true; }},
-    {"--keys", Takes::Value, [](Options& o, std::string_view script) { o.keys = std::string(script); }},
+     [](Options& o, std::string_view dir) { o.data = pc::os_files::PathOf(NonEmpty(dir, "--data needs a directory")); }, "DIR",
+     "play in DIR (default: the player's own data directory)",
+     "Play in DIR instead of the player's own data directory."},
+    {"--headless", Takes::Nothing, [](Options& o, std::string_view) { o.headless = true; }, "",
+     "no window; a virtual clock; keys only from a key script",
+     "No window; a virtual clock; keys only from a key script (see KEY SCRIPTS)."},
+    {"--keys", Takes::Value, [](Options& o, std::string_view script) { o.keys = std::string(script); }, "SCRIPT",
+     "the key script, e.g. '1 wait:500 <down> <enter> \"name\"'", "Headless: the key script SCRIPT."},
     {"--keys-file", Takes::Value,
      [](Options& o, std::string_view file) {
        o.keys_file = std::string(NonEmpty(file, "--keys-file needs a file name, or - for standard input"));
-     }},
+     },
+     "FILE", "the key script from FILE ('-': standard input)",
+     "Headless: the key script in FILE; - reads it from standard input."},
     {"--seed", Takes::Value,
-     [](Options& o, std::string_view n) { o.seed = ParseNumber<uint32_t>("--seed", n, 0, pc::clock::MsPerDay - 1); }},
+     [](Options& o, std::string_view n) { o.seed = ParseNumber<uint32_t>("--seed", n, 0, pc::clock::MsPerDay - 1); },
+     "N", "the time of day at start, N ms after midnight (default 0)",
+     "Headless: the time of day at start, N milliseconds after midnight (default 0), so that random numbers "
+     "repeat."},
     {"--max-ms", Takes::Value,
-     [](Options& o, std::string_view n) { o.max_ms = ParseNumber<uint64_t>("--max-ms", n, 0, UINT64_MAX / 2); }},
+     [](Options& o, std::string_view n) { o.max_ms = ParseNumber<uint64_t>("--max-ms", n, 0, UINT64_MAX / 2); }, "N",
+     "end with code 254 once the virtual clock passes N ms",
+     "Headless: end with exit code 254 once the virtual clock passes N milliseconds."},
     {"--dump", Takes::Value,
-     [](Options& o, std::string_view dir) { o.dump = fs::path(NonEmpty(dir, "--dump needs a directory")); }},
-    {"--fullscreen", Takes::Nothing, [](Options& o, std::string_view) { o.fullscreen = true; }},
-    {"--scale", Takes::Value, [](Options& o, std::string_view n) { o.scale = ParseNumber<int>("--scale", n, 1, 16); }},
-    {"--no-aspect", Takes::Nothing, [](Options& o, std::string_view) { o.no_aspect = true; }},
-    {"--no-pause-on-focus-loss", Takes::Nothing, [](Options& o, std::string_view) { o.no_pause_on_focus_loss = true; }},
-    {"--no-end-screen", Takes::Nothing, [](Options& o, std::string_view) { o.no_end_screen = true; }},
+     [](Options& o, std::string_view dir) { o.dump = pc::os_files::PathOf(NonEmpty(dir, "--dump needs a directory")); }, "DIR",
+     "at the end, write the screen, memory and state into DIR",
+     "At the end, write video.bin, dac.bin, text.txt, screen.png, state.json and the SCORES.DAT the run left "
+     "into DIR."},
     {"--record", Takes::Value,
-     [](Options& o, std::string_view file) { o.record = fs::path(NonEmpty(file, "--record needs a file name")); }},
+     [](Options& o, std::string_view file) { o.record = pc::os_files::PathOf(NonEmpty(file, "--record needs a file name")); },
+     "FILE", "write the session into FILE as it goes, to replay it later",
+     "Write the session into FILE as it goes: a key script with the moment of every key, which --replay plays "
+     "back exactly."},
     {"--replay", Takes::Value,
-     [](Options& o, std::string_view file) { o.replay = fs::path(NonEmpty(file, "--replay needs a file name")); }},
-    {"--speed", Takes::Value, [](Options& o, std::string_view factor) { o.speed_permille = ParseSpeed(factor); }},
-    {"--timedemo", Takes::Nothing, [](Options& o, std::string_view) { o.timedemo = true; }},
-    {"--daily", Takes::Nothing, [](Options& o, std::string_view) { o.daily = true; }},
+     [](Options& o, std::string_view file) { o.replay = pc::os_files::PathOf(NonEmpty(file, "--replay needs a file name")); },
+     "FILE", "play a recording back in a scratch copy of the data",
+     "Play the recording FILE back, in a scratch copy of the data directory. In the window the player's keys "
+     "are not used while it plays, and the picture says so."},
+    {"--speed", Takes::Value, [](Options& o, std::string_view factor) { o.speed_permille = ParseSpeed(factor); },
+     "X", "window replay: X times the recorded speed (0.1 to 100)",
+     "In the window, replay X times as fast as recorded (0.1 to 100)."},
+    {"--timedemo", Takes::Nothing, [](Options& o, std::string_view) { o.timedemo = true; }, "",
+     "replay headless as fast as it goes; print frames and times",
+     "Replay headless as fast as it goes and print the frames and times."},
+    {"--daily", Takes::Nothing, [](Options& o, std::string_view) { o.daily = true; }, "",
+     "play today's game: the day's scene and seed, alike for everyone",
+     "Play today's game: one scene and one seed for each UTC day, the same for every player."},
     {"--link", Takes::Value,
-     [](Options& o, std::string_view file) { o.link = fs::path(NonEmpty(file, "--link needs a recording's file name")); }},
+     [](Options& o, std::string_view file) {
+       o.link = pc::os_files::PathOf(NonEmpty(file, "--link needs a recording's file name"));
+     },
+     "FILE", "print the recording FILE as a link that proves its score",
+     "Print the recording FILE as a link (#g=...) that the page opens and verifies; it carries the house "
+     "rules the game was played under."},
     {"--verify", Takes::Value,
-     [](Options& o, std::string_view what) { o.verify = std::string(NonEmpty(what, "--verify needs a file or a link")); }},
+     [](Options& o, std::string_view what) { o.verify = std::string(NonEmpty(what, "--verify needs a file or a link")); },
+     "LINK", "replay LINK (a link, a file holding one, or a recording) and say what it scored",
+     "Replay LINK (a link, a file holding one, or a recording) at full speed under the house rules it names, "
+     "and print its verdict in one line; exit 0 when verified, else the replay's refusal code with the reason."},
+    {"--fullscreen", Takes::Nothing, [](Options& o, std::string_view) { o.fullscreen = true; }, "",
+     "window: start in fullscreen", "Start in fullscreen."},
+    {"--scale", Takes::Value, [](Options& o, std::string_view n) { o.scale = ParseNumber<int>("--scale", n, 1, 16); },
+     "N", "window: the picture N times 320 x 240 (default: fit the screen)",
+     "Open the window at N times 320 x 240 (default: the largest that fits the screen)."},
+    {"--no-aspect", Takes::Nothing, [](Options& o, std::string_view) { o.no_aspect = true; }, "",
+     "window: square pixels, 320 x 200", "Show square pixels (320 x 200) instead of the monitor's 4:3."},
+    {"--no-pause-on-focus-loss", Takes::Nothing, [](Options& o, std::string_view) { o.no_pause_on_focus_loss = true; },
+     "", "window: keep running when the window loses focus", "Keep the game running when the window loses focus."},
+    {"--no-end-screen", Takes::Nothing, [](Options& o, std::string_view) { o.no_end_screen = true; }, "",
+     "window: close at once when the game ends",
+     "Close the window at once when the game ends, instead of keeping the last screen until a key."},
+    {"--verbose", Takes::Nothing, [](Options& o, std::string_view) { o.verbose = true; }, "",
+     "window: say what it cannot do (no sound device)",
+     "In the window, say on standard error what it cannot do, such as play sounds with no sound device."},
+    {"--comforts", Takes::Value,
+     [](Options& o, std::string_view list) {
+       std::string error;
+       if (!host::comforts::ParseComfortList(list, {}, error)) throw UsageError{"--comforts: " + error};
+       o.comforts = std::string(list);
+     },
+     "LIST",
+     "comforts and house rules: all, none or a LIST such as status-line,sounds,push-down (kept; window: F2)",
+     "Play with comforts: all, none, or a comma-separated LIST of their names; the choice is kept in the "
+     "player's directory for the next starts; in the window F2 opens the settings screen, which changes it "
+     "too, and F3 mutes the sounds. "
+     "status-line, food-ring, sounds and english change nothing in the game. The house rules push-down (a new "
+     "score pushes the entries below it down), last-scene (the scene menu's marker stops at the last scene) "
+     "and capital-q (Q leaves game over as q does) change what the game does, and a recording names those it "
+     "was played under. Default: the original way, none."},
+    {"--help", Takes::Nothing, nullptr, "", "this text", "Print the usage and exit."},
+    {"--version", Takes::Nothing, nullptr, "", "the version", "Print the version and exit."},
 };
+
+// The ways to run the program, as --help and the manual show them, each after "wyrmbit ".
+// Options in brackets may be given, a bar parts choices.
+const std::string_view Synopsis[] = {
+    "[--data DIR] [--dump DIR] [--record FILE] [--daily] [window options]",
+    "--headless [--keys SCRIPT | --keys-file FILE] [--seed N | --daily] [--max-ms N] [--data DIR] [--dump DIR] "
+    "[--record FILE]",
+    "--replay FILE [--speed X] [--data DIR] [--dump DIR] [window options]",
+    "--replay FILE --headless [--timedemo] [--data DIR] [--dump DIR]",
+    "--link FILE | --verify LINK [--data DIR]",
+};
+
+// The end of the first word: the first space outside brackets, so a bracket is never broken.
+size_t WordEnd(std::string_view words) {
+  int depth = 0;
+  for (size_t i = 0; i < words.size(); ++i) {
+    if (words[i] == '[') ++depth;
+    if (words[i] == ']') --depth;
+    if (words[i] == ' ' && depth <= 0) return i;
+  }
+  return words.size();
+}
+
+// Breaks words into lines of at most width characters, later lines indented by indent.
+std::string Wrapped(std::string_view words, size_t first_indent, size_t indent, size_t width) {
+  std::string out;
+  size_t column = first_indent;
+  bool line_empty = true;
+  while (!words.empty()) {
+    const size_t end = WordEnd(words);
+    const std::string_view word = words.substr(0, end);
+    words.remove_prefix(std::min(end + 1, words.size()));
+    if (!line_empty && column + 1 + word.size() > width) {
+      out += '\n' + std::string(indent, ' ');
+      column = indent;
+      line_empty = true;
+    }
+    if (!line_empty) {
+      out += ' ';
+      ++column;
+    }
+    out += word;
+    column += word.size();
+    line_empty = false;
+  }
+  return out;
+}
+
+bool IsValueName(std::string_view word) {
+  return std::any_of(std::begin(KnownOptions), std::end(KnownOptions),
+                     [word](const KnownOption& option) { return option.value == word; });
+}
+
+// Text as roff: options (a word starting with a dash and a letter) in bold, words in
+// capitals (and the values' names) in italics, the rest as it is, with roff's own characters escaped.
+std::string Roff(std::string_view text) {
+  std::string out;
+  const auto is_upper = [](char c) { return c >= 'A' && c <= 'Z'; };
+  const auto is_word = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); };
+  const auto escaped = [](std::string_view part) {
+    std::string e;
+    for (char c : part) {
+      if (c == '-') e += "\\-";
+      else if (c == '\\') e += "\\e";
+      else e += c;
+    }
+    return e;
+  };
+  size_t i = 0;
+  while (i < text.size()) {
+    const bool word_start = i == 0 || !is_word(text[i - 1]);
+    if (word_start && text[i] == '-' && i + 1 < text.size() && (text[i + 1] == '-' || is_word(text[i + 1]))) {
+      size_t end = i;
+      while (end < text.size() && (text[end] == '-' || is_word(text[end]))) ++end;
+      out += "\\fB" + escaped(text.substr(i, end - i)) + "\\fR";
+      i = end;
+      continue;
+    }
+    if (word_start && is_upper(text[i])) {
+      size_t end = i;
+      while (end < text.size() && is_upper(text[end])) ++end;
+      const bool whole = end == text.size() || (!is_word(text[end]) && text[end] != '.' && text[end] != '\'');
+      if (whole && (end - i >= 2 || IsValueName(text.substr(i, end - i)))) {
+        out += "\\fI" + escaped(text.substr(i, end - i)) + "\\fR";
+        i = end;
+        continue;
+      }
+      out += escaped(text.substr(i, end - i));
+      i = end;
+      continue;
+    }
+    out += escaped(text.substr(i, 1));
+    ++i;
+  }
+  // A line that starts with a dot or an apostrophe would be read as a request.
+  if (!out.empty() && (out[0] == '.' || out[0] == '\'')) out = "\\&" + out;
+  return out;
+}
 
 // The program runs in one of four modes: --headless (or --timedemo) takes away the window
 // and --replay plays a recording.
@@ -157,13 +325,61 @@ const ModeRule ModeRules[] = {
 
 const KnownOption& FindOption(std::string_view arg) {
   for (const KnownOption& option : KnownOptions) {
-    if (option.name == arg) return option;
+    if (option.name == arg && option.store) return option;
   }
   if (arg.starts_with("-")) throw UsageError{"unknown option " + std::string(arg)};
   throw UsageError{"unexpected argument '" + std::string(arg) + "' (the game itself takes none)"};
 }
 
 }  // namespace
+
+std::string Usage() {
+  constexpr size_t Indent = 7;  // under the "wyrmbit" of "usage: wyrmbit"
+  constexpr size_t HelpColumn = 25;
+  constexpr size_t Width = 80;
+  std::string usage;
+  for (std::string_view line : Synopsis) {
+    usage += usage.empty() ? "usage: " : std::string(Indent, ' ');
+    usage += Wrapped("wyrmbit " + std::string(line), Indent, Indent + 8, Width) + '\n';
+  }
+  usage += '\n';
+  for (const KnownOption& option : KnownOptions) {
+    std::string named = "  " + std::string(option.name);
+    if (!option.value.empty()) (named += ' ') += option.value;  // not " " + ...: GCC 12's bug 105329 warns
+    named += named.size() + 2 > HelpColumn ? std::string(2, ' ') : std::string(HelpColumn - named.size(), ' ');
+    usage += named + std::string(option.help) + '\n';
+  }
+  return usage;
+}
+
+std::string ManualSynopsis() {
+  std::string roff;
+  for (std::string_view line : Synopsis) {
+    if (!roff.empty()) roff += ".br\n";
+    roff += ".B wyrmbit\n" + Roff(line) + '\n';
+  }
+  return roff;
+}
+
+std::string ManualOptions() {
+  // The synopsis's window options: those whose line in --help says "window:".
+  std::vector<std::string_view> names;
+  for (const KnownOption& option : KnownOptions) {
+    if (option.help.starts_with("window:")) names.push_back(option.name);
+  }
+  std::string window_options;
+  for (size_t i = 0; i < names.size(); ++i) {
+    window_options += i == 0 ? "" : i + 1 == names.size() ? " and " : ", ";
+    window_options += names[i];
+  }
+  std::string roff = Roff("The window options are " + window_options + ".") + '\n';
+  for (const KnownOption& option : KnownOptions) {
+    std::string named(option.name);
+    if (!option.value.empty()) (named += ' ') += option.value;  // not " " + ...: GCC 12's bug 105329 warns
+    roff += ".TP\n" + Roff(named) + '\n' + Roff(option.manual) + '\n';
+  }
+  return roff;
+}
 
 Parsed ParseCommandLine(int argc, char** argv) {
   Parsed parsed;
@@ -180,7 +396,7 @@ Parsed ParseCommandLine(int argc, char** argv) {
       }
     }
     if (arg == "--help" || arg == "-h") {
-      std::cout << Usage << std::flush;
+      std::cout << Usage() << std::flush;
       parsed.exit_now = 0;
       return parsed;
     }

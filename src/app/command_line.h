@@ -10,33 +10,14 @@
 
 namespace app {
 
-inline constexpr std::string_view Usage =
-    "usage: wyrmbit [--data DIR] [--dump DIR] [window options]\n"
-    "       wyrmbit --headless [--keys SCRIPT | --keys-file FILE] [--seed N] [--max-ms N]\n"
-    "               [--data DIR] [--dump DIR] [--record FILE]\n"
-    "       wyrmbit --replay FILE [--speed X | --headless [--timedemo]] [--data DIR] [--dump DIR]\n"
-    "       wyrmbit --link FILE | --verify FILE|LINK [--data DIR]\n"
-    "\n"
-    "  --data DIR             play in DIR (default: the player's own data directory)\n"
-    "  --headless             no window; a virtual clock; keys only from a key script\n"
-    "  --keys SCRIPT          the key script, e.g. '1 wait:500 <down> <enter> \"name\"'\n"
-    "  --keys-file FILE       the key script from FILE ('-': standard input)\n"
-    "  --seed N               the time of day at start, N ms after midnight (default 0)\n"
-    "  --max-ms N             end with code 254 once the virtual clock passes N ms\n"
-    "  --dump DIR             at the end, write the screen, memory and state into DIR\n"
-    "  --record FILE          write the session into FILE as it goes, to replay it later\n"
-    "  --replay FILE          play a recording back in a scratch copy of the data\n"
-    "  --speed X              window replay: X times the recorded speed (0.1 to 100)\n"
-    "  --timedemo             replay headless as fast as it goes; print frames and times\n"
-    "  --daily                play today's game: the day's scene and seed, alike for everyone\n"
-    "  --link FILE            print the recording FILE as a link that proves its score\n"
-    "  --verify FILE|LINK     replay a link (or a recording) and say what it scored\n"
-    "  --fullscreen           window: start in fullscreen\n"
-    "  --scale N              window: the picture N times 320 x 240 (default: fit the screen)\n"
-    "  --no-aspect            window: square pixels, 320 x 200\n"
-    "  --no-pause-on-focus-loss  window: keep running when the window loses focus\n"
-    "  --no-end-screen        window: close at once when the game ends\n"
-    "  --help, --version      this text; the version\n";
+// The usage that --help prints and a bad command line follows with: the synopsis, then a
+// line for each option. Made from the same table of options as the manual page.
+std::string Usage();
+
+// The manual page's SYNOPSIS and OPTIONS sections in roff, from that table too: the
+// synopsis is --help's, word for word. The build writes the page with them.
+std::string ManualSynopsis();
+std::string ManualOptions();
 
 struct Options {
   std::optional<std::filesystem::path> data;
@@ -58,6 +39,8 @@ struct Options {
   bool daily = false;
   std::optional<std::filesystem::path> link;
   std::optional<std::string> verify;
+  std::optional<std::string> comforts;  // a list ParseComfortList takes
+  bool verbose = false;
   bool operator==(const Options&) const = default;
 };
 

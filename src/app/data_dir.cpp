@@ -1,23 +1,22 @@
 #include "app/data_dir.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 #include <system_error>
 #include <utility>
 #include <vector>
 
 #include "files/data_file_names.h"
+#include "files/data_forms.h"
 #include "files/scrambler.h"
 #include "game/main_menu.h"
 #include "pc/dos.h"
+#include "pc/os_files.h"
 #include "runtime/services.h"
 #include "runtime/stop.h"
 #include "scores/high_scores.h"
@@ -28,6 +27,7 @@ namespace app {
 namespace {
 
 namespace fs = std::filesystem;
+namespace os = pc::os_files;
 
 std::string Lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(),
@@ -35,18 +35,11 @@ std::string Lower(std::string text) {
   return text;
 }
 
-fs::path ExecutableDirectory() {
-  std::error_code error;
-  fs::path exe = fs::read_symlink("/proc/self/exe", error);
-  if (error) return {};
-  return exe.parent_path();
-}
-
 constexpr std::string_view CopySuffix = ".wyrmbit-copy-";
 
 int CodeOf(const std::error_code& error) {
   // No room for a copy ends as the game's own writes end on a full disk.
-  if (error.value() == ENOSPC || error.value() == EDQUOT) return runtime::failure::DiskFull;
+  if (error.value() == ENOSPC || error.value() == EFBIG) return runtime::failure::DiskFull;
   return pc::dos::CodeOfHostError(error.value(), pc::dos::error::ReadFault);
 }
 
@@ -65,53 +58,17 @@ bool HasName(const std::vector<std::string>& names, const std::string& name) {
 // (the package's /usr/games and /usr/share/games/wyrmbit among them) puts it, relative to
 // the program so that any prefix works.
 fs::path ShippedData(std::string& looked) {
-  fs::path dir = ExecutableDirectory();
+  fs::path dir = os::ExecutableDirectory();
   if (dir.empty()) return {};
   const std::array<fs::path, 2> candidates{dir / "data",
                                            (dir / ".." / "share" / "games" / "wyrmbit").lexically_normal()};
   for (const auto& candidate : candidates) {
     if (!looked.empty()) looked += " and ";
-    looked += candidate.string();
+    looked += os::Utf8Of(candidate);
     std::error_code error;
     if (fs::is_regular_file(candidate / "SCENES.DAT", error)) return candidate;
   }
   return {};
-}
-
-std::string PlayerDirectory(fs::path& dir) {
-  const char* xdg = std::getenv("XDG_DATA_HOME");
-  // Only an absolute XDG_DATA_HOME counts; a relative one is to be ignored.
-  if (xdg != nullptr && *xdg != '\0' && fs::path(xdg).is_absolute()) {
-    dir = fs::path(xdg) / "wyrmbit";
-    return {};
-  }
-  const char* home = std::getenv("HOME");
-  if (home != nullptr && *home != '\0') {
-    dir = fs::path(home) / ".local" / "share" / "wyrmbit";
-    return {};
-  }
-  return "neither XDG_DATA_HOME nor HOME is set: give a data directory with --data DIR";
-}
-
-struct OwnedFd {
-  int fd = -1;
-  ~OwnedFd() {
-    if (fd >= 0) ::close(fd);
-  }
-};
-
-// Gives from the name to only while no file has it: a hard link fails when to exists. A
-// file system without hard links gets a rename after a look (under the lock, no other game
-// can make the file meanwhile); the browser's in-memory one says so with EMLINK.
-bool TakeFreeName(const fs::path& from, const fs::path& to) {
-  if (::link(from.c_str(), to.c_str()) == 0) return true;
-  if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS && errno != EMLINK) return false;
-  struct stat info {};
-  if (::lstat(to.c_str(), &info) == 0) {
-    errno = EEXIST;
-    return false;
-  }
-  return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
 // Copies one file through a temporary name, so that an interrupted copy never leaves a
@@ -119,15 +76,17 @@ bool TakeFreeName(const fs::path& from, const fs::path& to) {
 // and it takes it only if the name is still free.
 FillResult CopyMissing(const fs::path& from, const fs::path& to) {
   fs::path temporary = to;
-  temporary += std::string(CopySuffix) + std::to_string(::getpid());
+  temporary += std::string(CopySuffix) + std::to_string(os::ProcessId());
   std::error_code error;
   CopyFileBytes(from, temporary, error);
   if (!error && !SyncToDisk(temporary)) error = std::error_code(errno, std::generic_category());
-  if (!error && !TakeFreeName(temporary, to)) error = std::error_code(errno, std::generic_category());
+  if (!error) {
+    if (const int taken = os::TakeFreeName(temporary, to); taken != 0) error = std::error_code(taken, std::generic_category());
+  }
   std::error_code ignored;
   fs::remove(temporary, ignored);
   if (!error && !SyncToDisk(to)) error = std::error_code(errno, std::generic_category());
-  if (error) return Failure("cannot copy " + from.string() + " to " + to.string(), error);
+  if (error) return Failure("cannot copy " + os::Utf8Of(from) + " to " + os::Utf8Of(to), error);
   return {};
 }
 
@@ -152,8 +111,10 @@ DataDirectory Claim(fs::path path) {
     case DataLock::Outcome::Taken: break;
     case DataLock::Outcome::InUse: return Refused(data.path, {error, ExitDataInUse});
     case DataLock::Outcome::Failed: return Refused(data.path, {error, processLock.FailureCode()});
+    case DataLock::Outcome::Unlocked: data.warnings.push_back(error); break;
   }
   if (FillResult left = RemoveLeftovers(data.path); !left.error.empty()) return Refused(data.path, std::move(left));
+  for (std::string& warning : DataDirectoryWarnings(data.path)) data.warnings.push_back(std::move(warning));
   return data;
 }
 
@@ -164,70 +125,66 @@ bool ListDirectory(const fs::path& directory, std::vector<std::string>& names, s
   error.clear();
   fs::directory_iterator it(directory, error);
   for (fs::directory_iterator end; !error && it != end; it.increment(error)) {
-    names.push_back(it->path().filename().string());
+    names.push_back(os::Utf8Of(it->path().filename()));
   }
   return !error;
 }
 
 bool CopyFileBytes(const fs::path& from, const fs::path& to, std::error_code& error) {
-  const auto failed = [&] {
-    error = std::error_code(errno, std::generic_category());
+  const auto failed = [&](int cause) {
+    error = std::error_code(cause, std::generic_category());
     return false;
   };
-  const OwnedFd in{::open(from.c_str(), O_RDONLY | O_CLOEXEC)};
-  struct stat info {};
-  if (in.fd < 0 || ::fstat(in.fd, &info) != 0) return failed();
+  os::File in;
+  os::Info info;
+  if (const int cause = os::Open(from, os::Access::Read, os::Creation::Existing, in); cause != 0) return failed(cause);
+  if (const int cause = os::Stat(in, info); cause != 0) return failed(cause);
   // A new file, never one that an earlier run left under the name (nor what it links to).
-  if (::unlink(to.c_str()) != 0 && errno != ENOENT) return failed();
-  OwnedFd out{::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, info.st_mode & 0777)};
-  if (out.fd < 0) return failed();
-  std::array<char, 65536> buffer{};
-  for (;;) {
-    const ssize_t got = ::read(in.fd, buffer.data(), buffer.size());
+  if (const int cause = os::Remove(to); cause != 0 && cause != ENOENT) return failed(cause);
+  os::File out;
+  if (const int cause = os::Open(to, os::Access::Write, os::Creation::New, out); cause != 0) return failed(cause);
+  std::array<std::uint8_t, 65536> buffer{};
+  for (std::uint64_t offset = 0;;) {
+    std::size_t got = 0;
+    if (const int cause = os::ReadAt(in, buffer, offset, got); cause != 0) return failed(cause);
     if (got == 0) break;
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return failed();
-    }
-    for (ssize_t done = 0; done < got;) {
-      const ssize_t put = ::write(out.fd, buffer.data() + done, std::size_t(got - done));
-      if (put < 0 && errno != EINTR) return failed();
-      if (put > 0) done += put;
-    }
+    std::size_t put = 0;
+    if (const int cause = os::WriteAt(out, std::span(buffer).first(got), offset, put); cause != 0) return failed(cause);
+    offset += got;
   }
-  return ::close(std::exchange(out.fd, -1)) == 0 || failed();
+  if (const int cause = out.Close(); cause != 0) return failed(cause);
+  // The shipped file's read-only mark goes with it, as the copy's mode did.
+  if (!info.writable) {
+    if (const int cause = os::SetReadOnly(to, true); cause != 0) return failed(cause);
+  }
+  return true;
 }
 
 bool SyncToDisk(const fs::path& file) {
-  const auto sync = [](const fs::path& path, int flags) {
-    const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool synced = ::fsync(fd) == 0 || errno == EINVAL;
-    const int cause = errno;
-    ::close(fd);
-    errno = cause;
-    return synced;
-  };
   const fs::path directory = file.has_parent_path() ? file.parent_path() : fs::path(".");
-  return sync(file, O_RDONLY) && sync(directory, O_RDONLY | O_DIRECTORY);
+  int cause = os::FlushPath(file);
+  if (cause == 0) cause = os::FlushDirectory(directory);
+  errno = cause;
+  return cause == 0;
 }
 
 FillResult FillPlayerDirectory(const fs::path& shipped, const fs::path& player, const DirectoryLister& list) {
   std::vector<std::string> present;
   std::error_code error;
-  if (!list(player, present, error)) return Failure("cannot list " + player.string(), error);
+  if (!list(player, present, error)) return Failure("cannot list " + os::Utf8Of(player), error);
   std::vector<std::string> offered;
-  if (!list(shipped, offered, error)) return Failure("cannot list " + shipped.string(), error);
+  if (!list(shipped, offered, error)) return Failure("cannot list " + os::Utf8Of(shipped), error);
   // Everything is found out first: a copy is made only of a file that is surely missing.
   std::vector<std::string> missing;
   for (const std::string& name : offered) {
     const fs::file_status status = fs::status(shipped / name, error);
-    if (error) return Failure("cannot read " + (shipped / name).string(), error);
+    if (error) return Failure("cannot read " + os::Utf8Of(shipped / name), error);
     if (!fs::is_regular_file(status) || HasName(present, name)) continue;
     missing.push_back(name);
   }
   for (const std::string& name : missing) {
-    if (FillResult copied = CopyMissing(shipped / name, player / name); !copied.error.empty()) return copied;
+    if (FillResult copied = CopyMissing(shipped / os::PathOf(name), player / os::PathOf(name)); !copied.error.empty())
+      return copied;
   }
   return {};
 }
@@ -235,30 +192,88 @@ FillResult FillPlayerDirectory(const fs::path& shipped, const fs::path& player, 
 FillResult RemoveLeftovers(const fs::path& directory, const DirectoryLister& list) {
   std::vector<std::string> leftovers = {std::string(scores::NewScoreFileName)};
   for (std::string_view file : game::ScrambledFiles) leftovers.push_back(files::WorkFileName(file));
+  leftovers.push_back(files::WorkFileName(files::FormsFileName));
   std::vector<std::string> names;
   std::error_code error;
-  if (!list(directory, names, error)) return Failure("cannot list " + directory.string(), error);
-  for (const std::string& name : names) {
-    const bool left = std::find(leftovers.begin(), leftovers.end(), name) != leftovers.end() ||
-                      name.find(CopySuffix) != std::string::npos;
+  if (!list(directory, names, error)) return Failure("cannot list " + os::Utf8Of(directory), error);
+  for (const std::string& utf8 : names) {
+    const fs::path name = os::PathOf(utf8);
+    const bool left = std::find(leftovers.begin(), leftovers.end(), utf8) != leftovers.end() ||
+                      utf8.find(CopySuffix) != std::string::npos;
     if (!left) continue;
-    if (!fs::is_regular_file(fs::symlink_status(directory / name, error)) || error) continue;
+    // A link under a work file's name goes too (itself, never what it names): the game
+    // creates its work files afresh and never through a link.
+    const fs::file_status status = fs::symlink_status(directory / name, error);
+    if (error || !(fs::is_regular_file(status) || fs::is_symlink(status))) continue;
     fs::remove(directory / name, error);
-    if (error) return Failure("cannot remove the leftover " + (directory / name).string(), error);
+    if (error) return Failure("cannot remove the leftover " + os::Utf8Of(directory / name), error);
   }
   return {};
 }
 
+namespace {
+
+// Whether a new file can be made in the directory, found by making one: permission bits
+// say little (root writes anyway, a read-only mount refuses all). The probe's name is one
+// the leftovers' removal knows.
+int CannotCreateIn(const fs::path& directory) {
+  const fs::path probe = directory / (std::string(CopySuffix) + "probe-" + std::to_string(os::ProcessId()));
+  os::File file;
+  if (const int cause = os::Open(probe, os::Access::Write, os::Creation::New, file); cause != 0) return cause;
+  file.Close();
+  os::Remove(probe);
+  return 0;
+}
+
+std::string KindOfNonFile(const fs::file_status& status) {
+  switch (status.type()) {
+    case fs::file_type::directory: return "a directory";
+    case fs::file_type::fifo: return "a FIFO";
+    case fs::file_type::character:
+    case fs::file_type::block: return "a device";
+    case fs::file_type::socket: return "a socket";
+    case fs::file_type::not_found: return "a link to nothing";
+    default: return "not a file";
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> DataDirectoryWarnings(const fs::path& directory) {
+  std::vector<std::string> warnings;
+  if (const int cause = CannotCreateIn(directory); cause != 0) {
+    warnings.push_back(os::Utf8Of(directory) + ": the data directory cannot be written (" + std::strerror(cause) +
+                       "): the game plays, but no score can be saved");
+  }
+  std::vector<std::string> names;
+  std::error_code error;
+  ListDirectory(directory, names, error);
+  for (const std::string& name : names) {
+    const std::string lower = Lower(name);
+    if (lower == Lower(std::string(files::ScoreFileName))) {
+      // The read-only attribute: the game never replaces such a file.
+      if (os::Info info; os::Stat(directory / os::PathOf(name), info) == 0 && info.regular && !info.writable) {
+        warnings.push_back(os::Utf8Of(directory / os::PathOf(name)) + ": read-only: the game plays, but no score can be saved");
+      }
+    } else if (lower == Lower(std::string(files::SceneListFileName))) {
+      const fs::file_status status = fs::status(directory / os::PathOf(name), error);
+      if (!fs::is_regular_file(status)) {
+        warnings.push_back(os::Utf8Of(directory / os::PathOf(name)) + ": " + KindOfNonFile(status) +
+                           ", not a file: the scene menu cannot read it");
+      }
+    }
+  }
+  return warnings;
+}
+
 std::string UnloadedPictureReport() {
   if (video::PcxError != 1) return {};
-  // The game says only "File error!"; opening the picture again tells why it failed.
+  // The game says only "File error!"; the loader kept why its open failed, if it did.
   const std::string name(video::PcxFileName.View());
-  uint16_t handle = 0;
-  if (!pc::dos::Open(name, pc::dos::OpenRead, handle)) {
-    return runtime::DataFileFailure(pc::dos::GetExtendedError().code, name, "the picture cannot be loaded");
+  if (video::PcxOpenFailure != 0) {
+    return runtime::DataFileFailure(video::PcxOpenFailure, name, "the picture cannot be loaded");
   }
-  pc::dos::Close(handle);
-  return "wyrmbit: " + (pc::dos::CurrentDirectory() / name).string() +
+  return "wyrmbit: " + os::Utf8Of(pc::dos::CurrentDirectory() / os::PathOf(name)) +
          ": the picture cannot be loaded: the game cannot read it as a PCX picture";
 }
 
@@ -268,14 +283,14 @@ DataDirectory PrepareDataDirectory(const std::optional<std::filesystem::path>& r
     const bool directory = fs::is_directory(*requested, error);
     if (error && error != std::errc::no_such_file_or_directory) return Refused(*requested, Failure("cannot look at the data directory " + requested->string(), error));
     if (!directory) {
-      return Refused(*requested, {"data directory " + requested->string() + " does not exist",
+      return Refused(*requested, {"data directory " + os::Utf8Of(*requested) + " does not exist",
                                   pc::dos::error::PathNotFound});
     }
     return Claim(*requested);
   }
 
   fs::path player;
-  if (std::string reason = PlayerDirectory(player); !reason.empty()) {
+  if (std::string reason = os::PlayerDirectory(player); !reason.empty()) {
     return Refused({}, {reason, pc::dos::error::FileNotFound});
   }
   std::string looked;
@@ -292,7 +307,7 @@ DataDirectory PrepareDataDirectory(const std::optional<std::filesystem::path>& r
   }
   fs::create_directories(player, error);
   if (error || !fs::is_directory(player, error)) {
-    return Refused(player, Failure("cannot create " + player.string(), error));
+    return Refused(player, Failure("cannot create " + os::Utf8Of(player), error));
   }
   DataDirectory data = Claim(player);
   if (!data.error.empty()) return data;

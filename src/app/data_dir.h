@@ -21,6 +21,7 @@ struct DataDirectory {
   std::filesystem::path path;
   std::string error;     // empty on success, else a one-line reason
   int failure_code = 0;  // with an error: the exit code (a DOS error code, or ExitDataInUse)
+  std::vector<std::string> warnings;  // on success: what the player is told before play
 };
 
 DataDirectory PrepareDataDirectory(const std::optional<std::filesystem::path>& requested);
@@ -46,6 +47,11 @@ FillResult FillPlayerDirectory(const std::filesystem::path& shipped, const std::
 // Removes what a run that was killed may have left in a data directory: the scrambler's
 // work files, the score table's new file and the fill's half copies.
 FillResult RemoveLeftovers(const std::filesystem::path& directory, const DirectoryLister& list = ListDirectory);
+
+// What the player should know of a data directory before playing in it: one that cannot be
+// written (no score can be saved), a SCENES.DAT that is a FIFO, a device or a directory.
+// Each a line "DIR...: WHAT"; none for a directory in order.
+std::vector<std::string> DataDirectoryWarnings(const std::filesystem::path& directory);
 
 // After the game's "File error!" (a picture it could not load, and exit 0): the line that
 // names the picture in the data directory and, when it cannot be opened, the DOS code;

@@ -1,34 +1,12 @@
 #include "app/data_lock.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <string>
-#include <utility>
 
 #include "pc/dos.h"
 
 namespace app {
-
-DataLock::DataLock(DataLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-
-DataLock& DataLock::operator=(DataLock&& other) noexcept {
-  if (this != &other) {
-    Release();
-    fd_ = std::exchange(other.fd_, -1);
-  }
-  return *this;
-}
-
-DataLock::~DataLock() { Release(); }
-
-void DataLock::Release() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
-}
 
 DataLock::Outcome DataLock::Fail(const std::string& what, int cause, std::string& error) {
   failure_code_ = pc::dos::CodeOfHostError(cause, pc::dos::error::AccessDenied);
@@ -37,23 +15,18 @@ DataLock::Outcome DataLock::Fail(const std::string& what, int cause, std::string
 }
 
 DataLock::Outcome DataLock::Take(const std::filesystem::path& directory, std::string& error) {
-  Release();
-  const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) {
-    const int cause = errno;
-    return Fail(directory.string() + ": cannot be opened to lock it", cause, error);
-  }
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    const int cause = errno;
-    ::close(fd);
-    if (cause == EWOULDBLOCK) {
-      error = directory.string() + ": another game plays in this data directory; one at a time keeps every score";
+  const std::string name = pc::os_files::Utf8Of(directory);
+  switch (const int cause = lock_.Take(directory, LockFileName)) {
+    case 0: return Outcome::Taken;
+    case EWOULDBLOCK:
+      error = name + ": another game plays in this data directory; one at a time keeps every score";
       return Outcome::InUse;
-    }
-    return Fail(directory.string() + ": cannot be locked", cause, error);
+    case ENOLCK:
+      error = name + ": cannot be locked (" + std::strerror(cause) +
+              "): the game plays, but a second game started here meanwhile could lose a score";
+      return Outcome::Unlocked;
+    default: return Fail(name + ": cannot be opened to lock it", cause, error);
   }
-  fd_ = fd;
-  return Outcome::Taken;
 }
 
 }  // namespace app

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/exit_codes.h"
 #include "pc/cp437.h"
 #include "pc/memory.h"
 #include "pc/vga.h"
@@ -37,6 +38,26 @@ host::EndScreen DescribeEnd(int exit_code) {
   }
   if (exit_code == 255) return {"ended: Ctrl-Break", true};
   return {"ended with code " + std::to_string(exit_code), false};
+}
+
+std::string ExplainEnd(int exit_code) {
+  switch (exit_code) {
+    case 0: {
+      // "File error!" ends with 0 as the quit does; the line it left tells them apart.
+      const std::string line = LastTextLine();
+      if (line.empty() || line == LastCreditsLine) return "The game has ended.";
+      return "The game stopped with \"" + pc::Cp437ToUtf8(line) + "\": a picture could not be loaded.";
+    }
+    case 100: return "A data file was shorter than it should be (error 100).";
+    case 101: return "The disk is full (error 101).";
+    case 106: return "That was not a number (error 106).";
+    case 203: return "The game ran out of memory (error 203).";
+    case 255: return "The game was broken off (Ctrl+Break).";
+    case ExitDataDiffers: return "The recording was not replayed.";
+    case ExitSoftware: return "The program failed.";
+    case ExitCannotCreate: return "The replay could not make its copy of the data.";
+    default: return "A file step failed: DOS error " + std::to_string(exit_code) + ".";
+  }
 }
 
 }  // namespace app

@@ -1,5 +1,6 @@
-// Every exit code of the program around the game, named once: main.cpp returns them and the
-// README's table lists them. The game's own codes (0, the DOS error codes, 100, 101, 106,
+// The exit codes of the programs around the game, one name each: the session and the
+// desktop's and the page's programs (app/session.cpp, main.cpp, web/main.cpp) end with them,
+// and the README's table lists them. The game's own codes (0, the DOS error codes, 100, 101, 106,
 // 203) and the hosts' (254 for a key script or --max-ms at its end, 255 for a break, a
 // closed window or a signal) come through pc::ProcessEnd and are passed on as they are.
 #pragma once

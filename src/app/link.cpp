@@ -10,7 +10,14 @@ namespace app::link {
 namespace {
 
 constexpr uint8_t Magic = 'w';
-constexpr uint8_t Format = 1;
+constexpr uint8_t Format = 2;
+// Links of format 1 were made before house rules: they played under none.
+constexpr uint8_t FormatWithoutHouseRules = 1;
+
+// One bit each, so that a link carries them in a byte.
+uint8_t HouseRuleBits(const scores::HouseRules& rules) {
+  return uint8_t((rules.pushDown ? 1 : 0) | (rules.lastScene ? 2 : 0) | (rules.capitalQ ? 4 : 0));
+}
 constexpr uint64_t LongestVarint = 10;  // bytes of a 64-bit LEB128
 
 void PutVarint(std::vector<uint8_t>& out, uint64_t value) {
@@ -143,6 +150,7 @@ LinkGame FromRecording(const recording::Recording& recording, std::string_view t
   for (const recording::FileCheck& file : recording.header.files) game.file_tags.push_back(FileTag(file));
   game.scores = recording.header.scores;
   game.day = recording.header.day;
+  game.house_rules = recording.header.house_rules;
   game.keys = recording.script.events;
   game.end_ms = recording.script.end_ms;
   // A recording cut off by a kill has no end line: it ends as a key script would.
@@ -172,6 +180,7 @@ std::vector<uint8_t> EncodeCompact(const LinkGame& game, std::span<const uint8_t
     }
   }
   PutVarint(out, game.day ? uint64_t(int64_t(*game.day) + 1) : 0);
+  out.push_back(HouseRuleBits(game.house_rules));
   PutVarint(out, game.keys.size());
   uint64_t ms = 0;
   uint64_t delays = 0;
@@ -208,7 +217,7 @@ Decoded DecodeCompact(std::span<const uint8_t> bytes, std::span<const uint8_t> s
     decoded.error = "not a wyrmbit link";
     return decoded;
   }
-  if (bytes[1] != Format) {
+  if (bytes[1] != Format && bytes[1] != FormatWithoutHouseRules) {
     decoded.error = "a link of format " + std::to_string(bytes[1]) + ", which this wyrmbit cannot read";
     return decoded;
   }
@@ -244,6 +253,15 @@ Decoded DecodeCompact(std::span<const uint8_t> bytes, std::span<const uint8_t> s
   }
   const uint64_t day = in.Varint();
   if (day > 0 && day <= uint64_t(INT32_MAX)) game.day = int32_t(day - 1);
+  if (bytes[1] == Format) {
+    const uint8_t rules = in.Byte();
+    // A rule this wyrmbit does not know would play another game.
+    if (rules > 7) {
+      decoded.error = "a house rule this wyrmbit does not know";
+      return decoded;
+    }
+    game.house_rules = {(rules & 1) != 0, (rules & 2) != 0, (rules & 4) != 0};
+  }
   game.keys.resize(size_t(in.Count()));
   uint64_t ms = 0;
   for (auto& key : game.keys) key.at_ms = ms += in.Varint();

@@ -6,7 +6,7 @@
 // compact bytes are deflated (raw deflate) and written in base64url.
 //
 // The compact form, every number a LEB128 varint unless said otherwise:
-//   'w' 1                        magic and format
+//   'w' 2                        magic and format
 //   version                      length, then its bytes
 //   seed
 //   data hash                    8 bytes, little-endian (DataSetHash)
@@ -14,6 +14,8 @@
 //   scores kind                  0 none, 1 the shipped table, 2 its own: length, then the
 //                                bytes XOR the shipped table's (zero past its end)
 //   day                          0, or the day of a game of the day + 1 (days since 1970-01-01)
+//   house rules                  1 byte: 1 push-down, 2 last-scene, 4 capital-q (format 2 on;
+//                                a link of format 1 played under none)
 //   key count, then columns: each key's ms since the one before; each key (the character,
 //   and for 0 the scan code, and for scan 0 one byte: 1 a Ctrl-Break, 0 the key <ext:0>);
 //   each key's frame delays since the one before
@@ -32,6 +34,7 @@
 
 #include "app/recording.h"
 #include "host/script/key_script.h"
+#include "scores/house_rules.h"
 
 namespace app::link {
 
@@ -49,6 +52,7 @@ struct LinkGame {
   std::vector<uint16_t> file_tags;
   std::optional<std::vector<uint8_t>> scores;  // as on disk at the start; none: no SCORES.DAT
   std::optional<int32_t> day;                  // a game of the day: days since 1970-01-01
+  scores::HouseRules house_rules;              // what it was played under
   std::vector<host::script::ScriptEvent> keys;
   uint64_t end_ms = 0;      // the clock at the session's end
   uint64_t end_delays = 0;  // the frame delays then

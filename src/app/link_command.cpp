@@ -11,6 +11,7 @@
 #include "app/recording.h"
 #include "app/verdict.h"
 #include "pc/dos.h"
+#include "pc/os_files.h"
 
 namespace app {
 namespace {
@@ -92,7 +93,7 @@ int PrintVerdict(std::string_view what, const std::optional<fs::path>& data) {
   if (what.find(link::FragmentPrefix) != std::string_view::npos) {
     opened = OpenLink(what);
   } else {
-    const std::optional<std::string> text = ReadText(fs::path(what));
+    const std::optional<std::string> text = ReadText(pc::os_files::PathOf(what));
     if (!text) return Report("--verify " + std::string(what) + ": cannot be read", ExitNoRecording);
     opened = IsRecording(*text) ? OpenRecording(*text) : OpenLink(*text);
   }

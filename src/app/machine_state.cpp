@@ -10,6 +10,7 @@
 #include "pc/screen.h"
 #include "pc/vga.h"
 #include "play/play_state.h"
+#include "scores/high_scores.h"
 #include "runtime/setup.h"
 #include "scores/scenes.h"
 
@@ -62,6 +63,25 @@ std::string StateJson(std::optional<int> exit_code) {
   });
   json += "\n  }\n}\n";
   return json;
+}
+
+std::string PictureWordsJson() {
+  const auto text = [](std::string_view cp437) { return JsonString(pc::Cp437ToUtf8(cp437)); };
+  std::string json = "{\"scenes\": [";
+  const char* separator = "";
+  for (const scores::SceneEntry& scene : scores::SceneList) {
+    json += separator + text(scene.displayName.View());
+    separator = ", ";
+  }
+  json += "], \"hallOfFame\": [";
+  separator = "";
+  for (const scores::HighScoreEntry& entry : scores::HighScoreTable) {
+    json += separator;
+    json += "{\"name\": " + text(entry.name.View()) + ", \"score\": " + text(entry.scoreText.View()) +
+            ", \"scene\": " + text(entry.sceneName.View()) + "}";
+    separator = ", ";
+  }
+  return json + "]}";
 }
 
 std::string TextScreen() {

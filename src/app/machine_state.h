@@ -19,4 +19,9 @@ std::string JsonString(std::string_view text);
 // the screen (text.txt).
 std::string TextScreen();
 
+// The words the game draws in its pictures, which no text screen holds, as UTF-8 JSON for
+// the page to say: {"scenes": [the scene menu's 18 names], "hallOfFame": [18 {name, score,
+// scene}]}, as the game holds them now.
+std::string PictureWordsJson();
+
 }  // namespace app

@@ -1,7 +1,5 @@
 #include "app/recording.h"
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -18,6 +16,7 @@
 #include "host/script/key_names.h"
 #include "pc/clock.h"
 #include "pc/dos.h"
+#include "pc/os_files.h"
 
 namespace app::recording {
 namespace {
@@ -160,6 +159,7 @@ Header DescribeStart(std::string_view version, uint32_t seed) {
   header.seed = seed;
   header.scores = ReadDataFile(files::ScoreFileName);
   header.files = CheckDataFiles();
+  header.house_rules = scores::Rules;
   return header;
 }
 
@@ -199,6 +199,9 @@ std::unique_ptr<Recorder> Recorder::Start(const fs::path& path, const Header& he
       "# --replay FILE first checks the data files below and keeps every key in its frame.\n";
   text += "# version: " + header.version + "\n";
   text += "# seed: " + std::to_string(header.seed) + "\n";
+  if (const std::string rules = scores::HouseRuleNames(header.house_rules); !rules.empty()) {
+    text += "# house-rules: " + rules + "\n";
+  }
   if (header.scores) {
     const std::vector<uint8_t>& scores = *header.scores;
     text += "# scores: " + std::to_string(scores.size()) + " bytes\n";
@@ -351,6 +354,22 @@ std::string ReadFileLine(std::string_view value, Header& header) {
   return {};
 }
 
+// Names joined by commas. A rule this wyrmbit does not know would play another game, so the
+// recording is refused rather than replayed without it.
+std::string ReadHouseRules(std::string_view value, Header& header) {
+  header.house_rules = {};
+  size_t start = 0;
+  for (;;) {
+    const size_t comma = value.find(',', start);
+    const std::string_view name = value.substr(start, comma == std::string_view::npos ? comma : comma - start);
+    if (!scores::SetHouseRule(header.house_rules, name)) {
+      return "a house rule this wyrmbit does not know: \"" + std::string(name) + "\"";
+    }
+    if (comma == std::string_view::npos) return {};
+    start = comma + 1;
+  }
+}
+
 // One "# name: value" entry; an entry of another name is passed over, for later formats'
 // sake. Empty on success, else the reason.
 std::string ReadHeaderEntry(std::string_view name, std::string_view value, Header& header, HeaderSeen& seen) {
@@ -372,6 +391,8 @@ std::string ReadHeaderEntry(std::string_view name, std::string_view value, Heade
     return ReadScoresHex(value, header);
   } else if (name == "file") {
     return ReadFileLine(value, header);
+  } else if (name == "house-rules") {
+    return ReadHouseRules(value, header);
   }
   return {};
 }
@@ -448,12 +469,10 @@ Recording ParseRecording(std::string_view text) {
 ReplayDirectory::ReplayDirectory(const fs::path& data, const Header& header, std::string& error) {
   std::error_code noTemporary;
   const fs::path temporary = fs::temp_directory_path(noTemporary);
-  std::string pattern = (temporary / "wyrmbit-replay-XXXXXX").string();
-  if (noTemporary || ::mkdtemp(pattern.data()) == nullptr) {
-    error = "cannot make a scratch directory for the replay in " + temporary.string();
+  if (noTemporary || pc::os_files::MakeUniqueDirectory(temporary, "wyrmbit-replay-", path_) != 0) {
+    error = "cannot make a scratch directory for the replay in " + pc::os_files::Utf8Of(temporary);
     return;
   }
-  path_ = pattern;
   // Every step with its error code: a directory that cannot be read is the replay's
   // refusal, not an internal error.
   std::error_code failure;
@@ -463,10 +482,10 @@ ReplayDirectory::ReplayDirectory(const fs::path& data, const Header& header, std
     const fs::path from = it->path();
     const bool regular = it->is_regular_file(failure);
     if (failure) break;
-    const std::string name = from.filename().string();
+    const std::string name = pc::os_files::Utf8Of(from.filename());
     if (!regular || Upper(name) == files::ScoreFileName) continue;
     failing = from;
-    if (!CopyFileBytes(from, path_ / name, failure)) break;
+    if (!CopyFileBytes(from, path_ / from.filename(), failure)) break;
     failing = data;
   }
   if (failure) {
@@ -484,6 +503,8 @@ ReplayDirectory::ReplayDirectory(const fs::path& data, const Header& header, std
 ReplayDirectory::~ReplayDirectory() {
   if (path_.empty()) return;
   std::error_code ignored;
+  // Windows keeps the current directory from being removed: the game played in it.
+  if (fs::equivalent(fs::current_path(ignored), path_, ignored)) fs::current_path(path_.parent_path(), ignored);
   fs::remove_all(path_, ignored);
 }
 

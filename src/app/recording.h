@@ -10,6 +10,7 @@
 //   # wyrmbit recording 1
 //   # version: 0.1.0
 //   # seed: 45296789
+//   # house-rules: push-down,last-scene   (only when the session had some: none without it)
 //   # scores: 162 bytes            (or "# scores: none")
 //   # scores-hex: 4b414c4f0d0a3330...   (up to 64 bytes a line)
 //   # file: SCENES.DAT 57 fnv1a64:9a0c3f2e11d4b7a5
@@ -43,6 +44,7 @@
 
 #include "host/script/key_script.h"
 #include "pc/keyboard.h"
+#include "scores/house_rules.h"
 
 namespace app::recording {
 
@@ -69,11 +71,13 @@ struct Header {
   uint32_t seed = 0;
   std::optional<std::vector<uint8_t>> scores;  // none: there was no SCORES.DAT
   std::vector<FileCheck> files;
+  scores::HouseRules house_rules;  // what a replay plays under
   std::optional<int32_t> day;  // a game of the day (--daily): days since 1970-01-01
 };
 
 // What decides the session besides its keys, read from pc::dos's current directory before
-// the game starts (SCORES.DAT as it is on disk, scrambled or not).
+// the game starts (SCORES.DAT as it is on disk, scrambled or not), and the house rules in
+// force (scores::Rules).
 Header DescribeStart(std::string_view version, uint32_t seed);
 
 // The first difference between the files a recording was made with and those here, as one

@@ -8,7 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/play_program.h"
+#include "app/data_dir.h"
+#include "app/session.h"
 #include "game/spine.h"
 #include "host/host.h"
 #include "host/script/key_script.h"
@@ -163,59 +164,80 @@ Verdict Refused(int code, std::string reason) {
   return verdict;
 }
 
+LinkReplay ReplayOf(const link::LinkGame& game, const fs::path& data, const fs::path& shipped) {
+  LinkReplay replay;
+  // A link of the shipped scenes plays in them, also for a player who has added scenes.
+  replay.shipped = !shipped.empty() && link::DataSetHash(ChecksIn(shipped)) == game.data_hash;
+  replay.data = replay.shipped ? shipped : data;
+  const std::vector<recording::FileCheck> here = ChecksIn(replay.data);
+  pc::dos::SetCurrentDirectory(data);
+  if (link::DataSetHash(here) != game.data_hash) {
+    replay.error = "made with other scenes: " + DifferingFile(game, here);
+    return replay;
+  }
+  recording::Recording& recording = replay.recording.emplace();
+  recording.header.version = game.version;
+  recording.header.seed = game.seed;
+  recording.header.scores = game.scores;
+  recording.header.files = here;
+  recording.header.day = game.day;
+  recording.header.house_rules = game.house_rules;
+  recording.script.events = game.keys;
+  recording.script.end_ms = game.end_ms;
+  return replay;
+}
+
 Verdict Verify(const link::LinkGame& game, const Place& place) {
   if (game.version != place.version) {
     return Refused(ExitMalformed, "made with wyrmbit " + game.version + ", and this is wyrmbit " + place.version);
   }
   pc::ResetMachine();
-  // A link of the shipped scenes plays in them, also for a player who has added scenes.
-  const bool shipped = !place.shipped.empty() && link::DataSetHash(ChecksIn(place.shipped)) == game.data_hash;
-  const fs::path& data = shipped ? place.shipped : place.data;
-  const std::vector<recording::FileCheck> here = ChecksIn(data);
-  if (link::DataSetHash(here) != game.data_hash) {
-    return Refused(ExitMalformed, "made with other scenes: " + DifferingFile(game, here));
-  }
+  LinkReplay replay = ReplayOf(game, place.data, place.shipped);
+  if (!replay.recording) return Refused(ExitMalformed, replay.error);
   const bool daily = game.day && OpensTheDay(game, *game.day, place.shipped);
 
-  recording::Header header;
-  header.version = game.version;
-  header.seed = game.seed;
-  header.scores = game.scores;
-  header.files = here;
-  std::string error;
-  const recording::ReplayDirectory scratch(data, header, error);
-  if (!error.empty()) return Refused(73, error);
-
-  host::script::ParsedScript keys;
-  keys.events = game.keys;
-  keys.end_ms = game.end_ms;
-  // Past the session's end the replay goes on only to the next key wait, or to the worm's
-  // end: a keyless worm dies within a screen's width of frames, so an hour is ample.
+  // The session replays the link as --replay would, in a scratch copy and under the link's
+  // house rules, whatever the player's are; its host watches the games go by. Past the
+  // session's end the replay goes on only to the next key wait, or to the worm's end: a
+  // keyless worm dies within a screen's width of frames, so an hour is ample.
   const uint64_t limit_ms = game.end_ms + 3'600'000;
-  pc::ResetMachine();
+  SessionPolicy policy;
+  policy.player_directory = [&place] { return DataDirectory{place.data, {}, 0, {}}; };
+  policy.replay_name = "the link";
+  policy.recording = std::move(replay.recording);
+  policy.replay_data = replay.data;
+  policy.warn = [](const std::string&) {};
+  Watcher* watcher = nullptr;
+  policy.open_host = [&watcher, limit_ms](Session& session, Refusal&) -> std::unique_ptr<host::Host> {
+    auto opened = std::make_unique<Watcher>(std::move(session.replay->script), limit_ms);
+    watcher = opened.get();
+    return opened;
+  };
+  std::error_code ignored;
+  const fs::path started_in = fs::current_path(ignored);
   game::ResetGame();
+  Session session;
+  if (const std::optional<Refusal> refused = Prepare(session, policy)) return Refused(refused->exit_code, refused->message);
   pc::console::SetEchoToStdout(false);
+  // What the scratch copy keeps is thrown away with it.
   pc::dos::SetSyncToDisk(false);
-  pc::dos::SetCurrentDirectory(scratch.Path());
-  pc::clock::SetStartTimeOfDayMs(game.seed);
-  Watcher watcher(std::move(keys), limit_ms);
-  host::Install(&watcher);
-  const GameEnd end = PlayProgram();
+  const Ending end = Play(session);
   host::Install(nullptr);
   pc::dos::SetSyncToDisk(true);
   pc::dos::SetCurrentDirectory(place.data);
+  if (!started_in.empty()) fs::current_path(started_in, ignored);
 
   // A session ends so again, but a closed window or a kill (255 with no break typed), which
   // the replay cannot see: it replays to the next key wait.
   const bool broken = !game.keys.empty() && game.keys.back().kind == host::script::ScriptEvent::Kind::Break;
   const int expected = game.end_code == 255 && !broken ? 254 : game.end_code;
-  if (end.exit_code != expected || watcher.RemainingEvents() != 0 || pc::clock::NowMs() < game.end_ms) {
+  if (end.exit_code != expected || watcher->RemainingEvents() != 0 || pc::clock::NowMs() < game.end_ms) {
     return Refused(ExitMalformed, "its keys do not replay as they were recorded (the replay ended with code " +
                                       std::to_string(end.exit_code) + " at " + std::to_string(pc::clock::NowMs()) +
                                       " ms, the session with " + std::to_string(game.end_code) + " at " +
                                       std::to_string(game.end_ms) + " ms)");
   }
-  const std::vector<Game> games = watcher.Games();
+  const std::vector<Game> games = watcher->Games();
   if (games.empty()) return Refused(ExitMalformed, "its keys play no game");
   const Game* best = &games.front();
   for (const Game& each : games) best = each.score > best->score ? &each : best;
@@ -228,8 +250,9 @@ Verdict Verify(const link::LinkGame& game, const Place& place) {
   verdict.frame_delay = best->frame_delay;
   verdict.frames = best->frames;
   verdict.game_ms = best->ms;
-  verdict.shipped_scenes = shipped;
+  verdict.shipped_scenes = replay.shipped;
   if (daily) verdict.day = game.day;
+  verdict.house_rules = game.house_rules;
   verdict.version = place.version;
   return verdict;
 }
@@ -240,6 +263,9 @@ std::string Line(const Verdict& verdict) {
   if (!verdict.name.empty()) line += " by " + verdict.name;
   line += ", " + std::to_string(verdict.frame_delay) + " ms a frame, " + Duration(verdict.game_ms);
   if (verdict.day) line += ", game of the day, " + link::DayName(*verdict.day);
+  if (const std::string rules = scores::HouseRuleNames(verdict.house_rules); !rules.empty()) {
+    line += ", house rules: " + rules;
+  }
   line += verdict.shipped_scenes ? ", the shipped scenes" : ", scenes of its own";
   line += ", wyrmbit " + verdict.version;
   return line;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/link.h"
+#include "scores/house_rules.h"
 
 namespace app::verdict {
 
@@ -27,6 +28,7 @@ struct Verdict {
   uint64_t game_ms = 0;
   bool shipped_scenes = false;  // the data set is the one shipped with this version
   std::optional<int32_t> day;   // a game of the day, as the seed and the scene bear out
+  scores::HouseRules house_rules;  // those it was replayed under
   std::string version;
 };
 
@@ -36,6 +38,17 @@ struct Place {
   std::string version;            // this program's
 };
 
+// A link's game as a recording to replay: its data set's own files, in the shipped data
+// when the link was made with them, else in data (a player's own scenes). No recording, with
+// the reason, when neither holds the link's data set. Leaves pc::dos in data.
+struct LinkReplay {
+  std::optional<recording::Recording> recording;
+  std::filesystem::path data;  // the directory the replay copies
+  bool shipped = false;        // that is the shipped data
+  std::string error;
+};
+LinkReplay ReplayOf(const link::LinkGame& game, const std::filesystem::path& data, const std::filesystem::path& shipped);
+
 // Replays game and judges it. Leaves the machine as the replay left it, with the null host
 // installed and pc::dos in place.data.
 Verdict Verify(const link::LinkGame& game, const Place& place);
@@ -43,8 +56,8 @@ Verdict Verify(const link::LinkGame& game, const Place& place);
 // A refusal before any replay: a link that cannot be read.
 Verdict Refused(int code, std::string reason);
 
-// "Verified: 12,345 points on CITY by ANNA, 25 ms a frame, 4 min 12 s, the shipped scenes,
-// wyrmbit 0.1.0", or "Not verified: REASON".
+// "Verified: 12,345 points on CITY by ANNA, 25 ms a frame, 4 min 12 s, house rules: push-down,
+// the shipped scenes, wyrmbit 0.1.0", or "Not verified: REASON".
 std::string Line(const Verdict& verdict);
 
 // The day's game: one seed and one scene for each UTC day, alike for every player.

@@ -29,6 +29,7 @@ uint16_t ScrambleFailure();
 // The name of the file in which ScrambleFile builds the new form of fileName (NAME.$$$).
 std::string WorkFileName(std::string_view fileName);
 
+// Forgets the last failure; game::ResetGame calls it, so a new game starts from none.
 void ResetScrambler();
 
 }  // namespace files

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "files/data_file_names.h"
+#include "files/data_forms.h"
 #include "files/dos_file.h"
 #include "files/scrambler.h"
 #include "game/main_menu.h"
@@ -63,34 +64,6 @@ bool IsScoreLine(std::span<const uint8_t> line, bool cut) {
   return i == line.size();
 }
 
-// The file's bytes, at most limit of them; nothing when it is missing, or when it is there
-// but cannot be read, and then error holds the DOS code.
-std::optional<std::vector<uint8_t>> ReadStart(std::string_view fileName, std::size_t limit, uint16_t& error) {
-  error = 0;
-  files::DosFile file;
-  file.name.Assign(fileName);
-  files::DosOpen(file, files::OpenRead);
-  if (file.lastError != 0) {
-    if (file.lastError != files::error::FileNotFound) error = file.lastError;
-    return std::nullopt;
-  }
-  std::vector<uint8_t> bytes;
-  std::array<uint8_t, 2048> block{};
-  while (bytes.size() < limit) {
-    const auto want = uint16_t(std::min(block.size(), limit - bytes.size()));
-    const uint16_t count = files::DosRead(file, block.data(), want);
-    if (file.lastError != 0) {
-      error = file.lastError;
-      files::DosClose(file);
-      return std::nullopt;
-    }
-    if (count == 0) break;
-    bytes.insert(bytes.end(), block.begin(), block.begin() + count);
-  }
-  files::DosClose(file);
-  return bytes;
-}
-
 std::vector<uint8_t> Toggled(std::span<const uint8_t> bytes, std::string_view key) {
   std::vector<uint8_t> out(bytes.begin(), bytes.end());
   files::ToggleBytes(out, key);
@@ -99,9 +72,56 @@ std::vector<uint8_t> Toggled(std::span<const uint8_t> bytes, std::string_view ke
 
 std::size_t ReadLimit(std::string_view fileName) { return IsScoreFile(fileName) ? ScoreFileReadLimit : 2; }
 
-bool Better(const TableReading& a, const TableReading& b) {
-  if (a.wellFormedBytes != b.wellFormedBytes) return a.wellFormedBytes > b.wellFormedBytes;
-  return a.lineEnds > b.lineEnds;
+// The plain reading is a table when its text has the form and a line end.
+bool IsTable(const TableReading& reading) { return reading.whole && (reading.lines >= 2 || reading.lineEnds >= 1); }
+
+// The other reading shows a table: a whole entry's three line ends, or a text that has the
+// form to the file's end, with a line end or so short that it is the start of a name line
+// (a copy cut short). A text that a byte 26 ends early shows nothing: the bytes of a
+// scrambled table hold one now and then.
+constexpr std::size_t NameLineBytes = 15 + 2;
+bool ShowsATable(const TableReading& reading, std::size_t size) {
+  if (reading.lineEnds >= 3) return true;
+  const bool toItsEnd = reading.whole && reading.wellFormedBytes == size;
+  return toItsEnd && (reading.lines >= 2 || size <= NameLineBytes);
+}
+
+constexpr std::string_view FormsNotWritten = "cannot be unscrambled, as FORMS.DAT cannot be written";
+
+bool IsScrambledByContent(std::string_view fileName, std::span<const uint8_t> bytes, std::string_view key) {
+  if (!IsScoreFile(fileName)) return !IsPlainPicture(bytes) && IsPlainPicture(Toggled(bytes, key));
+  return !IsPlainDataFile(fileName, bytes, key);
+}
+
+// The form of a data file: as FORMS.DAT knows it, else judged by its content, and then
+// known from now on, on disk before the file is toggled (a failure to write it stops the
+// toggle). Nothing is known of a missing file.
+struct Judged {
+  bool present = false;
+  bool scrambled = false;
+  uint16_t error = 0;         // the DOS code that kept the file from being read, or FORMS.DAT written
+  bool recordFailed = false;  // error is FORMS.DAT's
+};
+Judged Judge(std::string_view fileName, std::string_view key) {
+  Judged judged;
+  files::FileReading reading;
+  const uint16_t code = files::ReadFileForms(fileName, key, ReadLimit(fileName), reading);
+  if (code == files::error::FileNotFound) return judged;
+  if (code != 0) {
+    judged.error = code;
+    return judged;
+  }
+  judged.present = true;
+  switch (files::KnownForm(fileName, reading)) {
+    case files::Form::Plain: judged.scrambled = false; break;
+    case files::Form::Scrambled: judged.scrambled = true; break;
+    case files::Form::Unknown: judged.scrambled = IsScrambledByContent(fileName, reading.start, key); break;
+  }
+  if (files::KnowPlainForm(fileName, judged.scrambled ? reading.toggled : reading.asIs)) {
+    judged.error = files::SaveDataForms();
+    judged.recordFailed = judged.error != 0;
+  }
+  return judged;
 }
 
 }  // namespace
@@ -148,7 +168,12 @@ bool IsPlainScoreFile(std::span<const uint8_t> bytes) {
 
 bool IsPlainDataFile(std::string_view fileName, std::span<const uint8_t> bytes, std::string_view key) {
   if (!IsScoreFile(fileName)) return IsPlainPicture(bytes);
-  return !Better(ReadAsTable(Toggled(bytes, key)), ReadAsTable(bytes));
+  // Plain unless the scrambled reading shows a table and the plain one is none, or is
+  // less of one: a table the game wrote and a player edited stays plain.
+  const TableReading plain = ReadAsTable(bytes);
+  const TableReading other = ReadAsTable(Toggled(bytes, key));
+  if (!ShowsATable(other, bytes.size())) return true;
+  return IsTable(plain) && plain.lineEnds >= other.lineEnds;
 }
 
 std::vector<uint8_t> PlainForm(std::string_view fileName, std::vector<uint8_t> bytes, std::string_view key) {
@@ -173,22 +198,29 @@ std::vector<std::string> FilesTheGameReads(std::optional<std::span<const uint8_t
   return names;
 }
 
+void LoadKnownForms() {
+  if (const uint16_t code = files::LoadDataForms(); code != 0) {
+    runtime::StopForDataFile(code, files::FormsFileName, "cannot be read");
+  }
+}
+
 void UnscrambleIfScrambled(std::string_view fileName, std::string_view key) {
-  uint16_t error = 0;
-  const auto bytes = ReadStart(fileName, ReadLimit(fileName), error);
-  if (error != 0) runtime::StopForDataFile(error, fileName, "cannot be read");
-  if (!bytes) return;
-  if (IsPlainDataFile(fileName, *bytes, key)) return;
-  if (!IsScoreFile(fileName) && !IsPlainPicture(Toggled(*bytes, key))) return;
+  const Judged judged = Judge(fileName, key);
+  if (judged.recordFailed) {
+    // Nothing to toggle: the file is used as it is, and the next start judges it again.
+    if (!judged.scrambled) return;
+    runtime::StopForDataFile(judged.error, fileName, FormsNotWritten);
+  }
+  if (judged.error != 0) runtime::StopForDataFile(judged.error, fileName, "cannot be read");
+  if (!judged.present || !judged.scrambled) return;
   if (!files::UnscrambleFile(fileName, key)) {
     runtime::StopForDataFile(files::ScrambleFailure(), fileName, "cannot be unscrambled");
   }
 }
 
 uint16_t ScrambleIfPlain(std::string_view fileName, std::string_view key) {
-  uint16_t error = 0;
-  const auto bytes = ReadStart(fileName, ReadLimit(fileName), error);
-  if (!bytes || !IsPlainDataFile(fileName, *bytes, key)) return error;
+  const Judged judged = Judge(fileName, key);
+  if (judged.error != 0 || !judged.present || judged.scrambled) return judged.error;
   if (files::ScrambleFile(fileName, key)) return 0;
   return files::ScrambleFailure();
 }

@@ -1,5 +1,6 @@
 #include "game/spine.h"
 
+#include "files/data_forms.h"
 #include "files/scrambler.h"
 #include "game/data_files.h"
 #include "game/main_menu.h"
@@ -13,6 +14,7 @@
 #include "runtime/setup.h"
 #include "scores/game_over.h"
 #include "scores/high_scores.h"
+#include "scores/house_rules.h"
 #include "scores/scenes.h"
 #include "video/frame_buffer.h"
 #include "video/pcx.h"
@@ -26,6 +28,7 @@ void RunProgram() {
   video::InitPcx();
   runtime::InitRuntimeSetup();
 
+  LoadKnownForms();
   for (std::string_view file : ScrambledFiles) UnscrambleIfScrambled(file, files::ScrambleKey());
   scores::CurrentScene.displayName.Assign("CITY");
   scores::CurrentScene.pictureFile.Assign("CITY.PCX");
@@ -60,10 +63,13 @@ void ResetGame() {
   video::ResetFrameBuffer();
   video::ResetPcx();
   video::ResetRomFont();
+  files::ResetScrambler();
   play::ResetPlayModule();
   scores::ResetScenes();
   scores::ResetHighScores();
   scores::ResetGameOver();
+  scores::ResetHouseRules();
+  files::ResetDataForms();
 }
 
 }  // namespace game

@@ -1,5 +1,6 @@
 // The one door from the stand-in PC to the real world. pc/ calls down through it; a host
-// (a window, or headless) implements it and is installed once at start (app/main.cpp).
+// (the window, headless, the browser's) implements it, and the session installs it once,
+// as the game starts (app/session.cpp).
 //
 // Time is pc::clock's. A host never moves the clock backwards and moves it only in
 // SleepUntil (to the deadline) and WaitForInput (by the time waited).

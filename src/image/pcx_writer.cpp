@@ -72,7 +72,10 @@ std::string WritePcxFile(const std::filesystem::path& path, std::span<const uint
   if (pixels.size() != PixelCount) {
     return path.string() + ": a picture is 320 x 200 pixels, not " + std::to_string(pixels.size());
   }
-  const std::vector<uint8_t> bytes = EncodePcx(pixels, palette);
+  return WriteBytesFile(path, EncodePcx(pixels, palette));
+}
+
+std::string WriteBytesFile(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   if (!out) return path.string() + ": cannot be created";
   out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));

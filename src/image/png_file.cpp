@@ -14,6 +14,17 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
+// A path's own characters on every system: a narrow name on Windows is read in the ANSI
+// code page, so there the wide name is given.
+std::FILE* OpenFile(const std::filesystem::path& path, const char* mode) {
+#ifdef _WIN32
+  const std::string narrow(mode);
+  return ::_wfopen(path.c_str(), std::wstring(narrow.begin(), narrow.end()).c_str());
+#else
+  return std::fopen(path.c_str(), mode);
+#endif
+}
+
 // libpng reports errors by longjmp; the message is kept here first. Nothing with a
 // destructor lives between setjmp and the libpng calls it guards.
 struct ErrorSink {
@@ -28,7 +39,8 @@ void OnError(png_structp png, png_const_charp message) {
 void OnWarning(png_structp, png_const_charp) {}
 
 std::string Describe(const std::filesystem::path& path, const std::string& what) {
-  return path.string() + ": " + what;
+  const std::u8string name = path.u8string();
+  return std::string(name.begin(), name.end()) + ": " + what;
 }
 
 struct Writer {
@@ -42,7 +54,7 @@ template <typename SetHeader>
 std::string WritePng(const std::filesystem::path& path, int width, int height, int bytes_per_pixel,
                      const uint8_t* pixels, SetHeader set_header) {
   if (width <= 0 || height <= 0) return Describe(path, "an image needs a width and a height");
-  File file(std::fopen(path.string().c_str(), "wb"));
+  File file(OpenFile(path, "wb"));
   if (!file) return Describe(path, "cannot be created");
   ErrorSink sink;
   Writer writer;
@@ -113,7 +125,7 @@ std::string WriteIndexedPng(const std::filesystem::path& path, const IndexedImag
 
 std::string ReadPng(const std::filesystem::path& path, PngContents& contents) {
   contents = PngContents{};
-  File file(std::fopen(path.string().c_str(), "rb"));
+  File file(OpenFile(path, "rb"));
   if (!file) return Describe(path, "cannot be opened");
   png_byte signature[8] = {};
   if (std::fread(signature, 1, sizeof signature, file.get()) != sizeof signature ||
@@ -186,7 +198,9 @@ std::string ReadRgbaPng(const std::filesystem::path& path, RgbaImage& image) {
   image = RgbaImage{};
   png_image png{};
   png.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&png, path.string().c_str())) {
+  const File file(OpenFile(path, "rb"));
+  if (!file || !png_image_begin_read_from_stdio(&png, file.get())) {
+    if (!file) return Describe(path, "cannot be opened");
     return Describe(path, std::string("cannot be read: ") + png.message);
   }
   // Icons are small; a bigger picture is refused before it is decoded.

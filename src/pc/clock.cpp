@@ -25,7 +25,6 @@ void Delay(uint16_t n) {
 }
 
 void SetStartTimeOfDayMs(uint32_t ms_after_midnight) { start_time_of_day_ms = ms_after_midnight % MsPerDay; }
-uint32_t StartTimeOfDayMs() { return start_time_of_day_ms; }
 
 uint64_t DelayCount() { return delay_count; }
 

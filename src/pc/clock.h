@@ -23,8 +23,9 @@ void Delay(uint16_t n);
 // own frame even while the clock stands still (frames whose delay has shrunk to 0).
 uint64_t DelayCount();
 
+// The time of day at the start (a session sets it once, before the game starts, from its
+// seed): what SeedRandomFromClock sees, moved on by the clock.
 void SetStartTimeOfDayMs(uint32_t ms_after_midnight);
-uint32_t StartTimeOfDayMs();
 // Milliseconds after midnight now, by the game's clock.
 uint32_t TimeOfDayMs();
 

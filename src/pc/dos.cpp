@@ -1,13 +1,9 @@
 // DOS's file calls over the host's files. A handle is an index into the process's table
 // of 20; 0 to 4 are DOS's standard devices, so files get 5 to 19. Each open file keeps
-// its own position (reads and writes go through pread and pwrite at it), its access and
+// its own position (reads and writes go to the host file at it), its access and
 // sharing mode, and the regions it has locked, so that sharing and locks are judged
 // between our handles as SHARE judges them between a program's handles.
 #include "pc/dos.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -21,9 +17,11 @@
 #include <vector>
 
 #include "pc/cp437.h"
+#include "pc/os_files.h"
 
 namespace pc::dos {
 namespace fs = std::filesystem;
+namespace os = pc::os_files;
 namespace {
 
 constexpr uint16_t FirstFileHandle = 5;
@@ -55,33 +53,6 @@ ExtendedError Describe(uint16_t code) {
   }
 }
 
-class UniqueFd {
- public:
-  UniqueFd() = default;
-  explicit UniqueFd(int fd) : fd_(fd) {}
-  UniqueFd(UniqueFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  UniqueFd& operator=(UniqueFd&& other) noexcept {
-    if (this != &other) {
-      Close();
-      fd_ = std::exchange(other.fd_, -1);
-    }
-    return *this;
-  }
-  UniqueFd(const UniqueFd&) = delete;
-  UniqueFd& operator=(const UniqueFd&) = delete;
-  ~UniqueFd() { Close(); }
-  int get() const { return fd_; }
-  bool valid() const { return fd_ >= 0; }
-  int Close() {
-    const int result = fd_ >= 0 ? ::close(fd_) : 0;
-    fd_ = -1;
-    return result;
-  }
-
- private:
-  int fd_ = -1;
-};
-
 struct Region {
   uint32_t offset = 0;
   uint32_t length = 0;
@@ -93,9 +64,9 @@ struct Region {
 };
 
 struct OpenFile {
-  UniqueFd fd;
-  dev_t device = 0;
-  ino_t inode = 0;
+  os::File fd;
+  uint64_t device = 0;
+  uint64_t inode = 0;
   uint8_t access = OpenRead;  // 0 read, 1 write, 2 both
   uint8_t sharing = 0;        // 0 compatibility, 1 deny all, 2 deny write, 3 deny read, 4 deny none
   uint32_t position = 0;
@@ -114,13 +85,13 @@ struct PendingFault {
   unsigned skip = 0;
 };
 std::array<std::optional<PendingFault>, size_t(Fault::Count)> faults;
+// Host errors (errno values) that a host call of the kind meets, to try the mapping below.
+std::array<std::optional<PendingFault>, size_t(Fault::Count)> host_faults;
 
 CallWatcher watcher = nullptr;
 
-// True when a fault was injected for this call and its turn has come.
-bool Injected(Fault call, uint16_t& code) {
-  if (watcher != nullptr) watcher(call);
-  auto& pending = faults[size_t(call)];
+// True when the pending fault's turn has come; it is then used up and code is its code.
+bool Due(std::optional<PendingFault>& pending, uint16_t& code) {
   if (!pending) return false;
   if (pending->skip > 0) {
     --pending->skip;
@@ -128,6 +99,20 @@ bool Injected(Fault call, uint16_t& code) {
   }
   code = pending->code;
   pending.reset();
+  return true;
+}
+
+// True when a fault was injected for this call and its turn has come.
+bool Injected(Fault call, uint16_t& code) {
+  if (watcher != nullptr) watcher(call);
+  return Due(faults[size_t(call)], code);
+}
+
+// True when a host error was injected for this call and its turn has come; errno is set.
+bool HostFails(Fault call) {
+  uint16_t host_error = 0;
+  if (!Due(host_faults[size_t(call)], host_error)) return false;
+  errno = host_error;
   return true;
 }
 
@@ -203,21 +188,25 @@ std::optional<std::vector<std::string>> Parts(std::string_view name) {
 bool LookUp(const fs::path& directory, const std::string& part, std::optional<fs::path>& found) {
   found.reset();
   std::error_code ec;
-  const fs::path exact = directory / part;
+  const fs::path exact = directory / os::PathOf(part);
   const fs::file_type type = fs::symlink_status(exact, ec).type();
+  if (HostFails(Fault::Stat)) ec = std::error_code(errno, std::generic_category());
   if (type != fs::file_type::not_found && !ec) {
-    found = exact;
+    found = os::StoredName(exact);
     return true;
   }
-  if (ec && ec.value() != ENOENT) return Fail(CodeOfErrno(ec.value(), PathNotFound));
+  // A stat that fails for any other reason than a missing name is a fault of the disk.
+  if (ec && ec.value() != ENOENT) return Fail(CodeOfErrno(ec.value(), ReadFault));
   std::optional<std::string> best;
   fs::directory_iterator it(directory, ec);
+  if (!ec && HostFails(Fault::List)) ec = std::error_code(errno, std::generic_category());
   for (fs::directory_iterator end; !ec && it != end; it.increment(ec)) {
-    const std::string entry = it->path().filename().string();
+    const std::string entry = os::Utf8Of(it->path().filename());
     if (CaseInsensitiveEqual(entry, part) && (!best || entry < *best)) best = entry;
   }
-  if (ec) return Fail(CodeOfErrno(ec.value(), PathNotFound));
-  if (best) found = directory / *best;
+  // An unreadable directory is denied access (EACCES) or a read fault, never "path not found".
+  if (ec) return Fail(CodeOfErrno(ec.value(), ReadFault));
+  if (best) found = directory / os::PathOf(*best);
   return true;
 }
 
@@ -240,12 +229,18 @@ bool Locate(std::string_view name, Located& located) {
     directory = *found;
   }
   std::error_code ec;
-  if (!fs::is_directory(directory, ec)) return Fail(PathNotFound);
+  bool is_directory = fs::is_directory(directory, ec);
+  if (HostFails(Fault::Stat)) {
+    ec = std::error_code(errno, std::generic_category());
+    is_directory = false;
+  }
+  if (ec && ec.value() != ENOENT && ec.value() != ENOTDIR) return Fail(CodeOfErrno(ec.value(), ReadFault));
+  if (!is_directory) return Fail(PathNotFound);
   if (!LookUp(directory, parts->back(), found)) return false;
   if (found) {
     located = {*found, true};
   } else {
-    located = {directory / parts->back(), false};
+    located = {directory / os::PathOf(parts->back()), false};
   }
   return true;
 }
@@ -264,39 +259,41 @@ bool SharingAllows(const OpenFile& open, uint8_t access, uint8_t sharing) {
   return true;
 }
 
-bool SharingAllowsAll(const struct stat& info, uint8_t access, uint8_t sharing) {
+bool SharingAllowsAll(const os::Info& info, uint8_t access, uint8_t sharing) {
   for (const auto& open : handles)
-    if (open && open->device == info.st_dev && open->inode == info.st_ino && !SharingAllows(*open, access, sharing))
+    if (open && open->device == info.device && open->inode == info.inode && !SharingAllows(*open, access, sharing))
       return false;
   return true;
 }
 
-bool OpenByThisProcess(const struct stat& info) {
+bool OpenByThisProcess(const os::Info& info) {
   for (const auto& open : handles)
-    if (open && open->device == info.st_dev && open->inode == info.st_ino) return true;
+    if (open && open->device == info.device && open->inode == info.inode) return true;
   return false;
 }
 
-bool Writable(const struct stat& info) { return (info.st_mode & S_IWUSR) != 0; }
+bool Writable(const os::Info& info) { return info.writable; }
 
-// Opens a host file into a free handle. flags are the host's; the checks of access,
-// sharing and the handle count come first, so a failure leaves nothing open.
-bool OpenInto(const fs::path& path, int flags, mode_t create_mode, uint8_t access, uint8_t sharing,
-              uint16_t& handle) {
+// Opens a host file into a free handle. The checks of access, sharing and the handle
+// count come first, so a failure leaves nothing open.
+bool OpenInto(const fs::path& path, os::Access host_access, os::Creation creation, uint8_t access,
+              uint8_t sharing, uint16_t& handle) {
   const auto free_handle = FreeHandle();
   if (!free_handle) return Fail(TooManyOpenFiles);
-  // Without O_NONBLOCK, opening a FIFO would wait for a writer that never comes.
-  UniqueFd fd(::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, create_mode));
-  if (!fd.valid()) return Fail(CodeOfErrno(errno, AccessDenied));
-  struct stat info {};
-  if (::fstat(fd.get(), &info) != 0) return Fail(CodeOfErrno(errno, AccessDenied));
-  if (!S_ISREG(info.st_mode)) return Fail(AccessDenied);
-  const int status = ::fcntl(fd.get(), F_GETFL);
-  if (status < 0 || ::fcntl(fd.get(), F_SETFL, status & ~O_NONBLOCK) != 0) return Fail(AccessDenied);
+  os::File fd;
+  // Causes the host does not name (EIO, ESTALE, ...) are faults of the disk: a read fault
+  // for an open, a write fault for a create.
+  const uint16_t fault = creation == os::Creation::Existing ? ReadFault : WriteFault;
+  if (const int error = HostFails(Fault::Open) ? errno : os::Open(path, host_access, creation, fd); error != 0) {
+    return Fail(CodeOfErrno(error, fault));
+  }
+  os::Info info;
+  if (const int error = os::Stat(fd, info); error != 0) return Fail(CodeOfErrno(error, ReadFault));
+  if (!info.regular) return Fail(AccessDenied);
   OpenFile file;
   file.fd = std::move(fd);
-  file.device = info.st_dev;
-  file.inode = info.st_ino;
+  file.device = info.device;
+  file.inode = info.inode;
   file.access = access;
   file.sharing = sharing;
   handles[*free_handle] = std::move(file);
@@ -311,17 +308,21 @@ bool CreateFile(std::string_view name, uint16_t attributes, bool must_be_new, ui
   if (!Locate(name, located)) return false;
   if (located.exists) {
     if (must_be_new) return Fail(FileExists);
-    struct stat info {};
-    if (::stat(located.path.c_str(), &info) != 0) return Fail(CodeOfErrno(errno, AccessDenied));
-    if (!S_ISREG(info.st_mode) || !Writable(info)) return Fail(AccessDenied);
+    // The entry itself, not what it may link to: a created file is written where its name
+    // is, and a link placed under a work file's name must not make a save write elsewhere.
+    os::Info info;
+    if (const int error = HostFails(Fault::Stat) ? errno : os::LinkStat(located.path, info); error != 0) {
+      return Fail(CodeOfErrno(error, ReadFault));
+    }
+    if (!info.regular || !Writable(info)) return Fail(AccessDenied);
     if (!SharingAllowsAll(info, OpenReadWrite, 0)) return Fail(SharingViolation);
   }
-  // O_EXCL on a new name: if something appeared meanwhile, the call fails rather than
-  // taking over a file it did not look at.
-  const int flags = O_RDWR | O_CREAT | (located.exists ? O_TRUNC : O_EXCL);
-  if (!OpenInto(located.path, flags, 0666, OpenReadWrite, 0, handle)) return false;
+  // Only a new file on a new name: if something appeared meanwhile, the call fails rather
+  // than taking over a file it did not look at; a link that appeared is never followed.
+  const os::Creation creation = located.exists ? os::Creation::Truncate : os::Creation::New;
+  if (!OpenInto(located.path, os::Access::ReadWrite, creation, OpenReadWrite, 0, handle)) return false;
   // A read-only attribute binds the file, not the handle just made.
-  if (attributes & AttrReadOnly) ::fchmod(handles[handle]->fd.get(), 0444);
+  if (attributes & AttrReadOnly) os::SetReadOnly(handles[handle]->fd);
   return true;
 }
 
@@ -345,15 +346,19 @@ bool Open(std::string_view name, uint8_t mode, uint16_t& handle) {
   Located located;
   if (!Locate(name, located)) return false;
   if (!located.exists) return Fail(FileNotFound);
-  struct stat info {};
-  if (::stat(located.path.c_str(), &info) != 0) return Fail(CodeOfErrno(errno, FileNotFound));
-  if (!S_ISREG(info.st_mode)) return Fail(AccessDenied);
+  os::Info info;
+  if (const int error = HostFails(Fault::Stat) ? errno : os::Stat(located.path, info); error != 0) {
+    return Fail(CodeOfErrno(error, ReadFault));
+  }
+  if (!info.regular) return Fail(AccessDenied);
   // The read-only attribute is the owner's write permission; it binds even where the
   // host would let the process write anyway (as root).
   if (access != OpenRead && !Writable(info)) return Fail(AccessDenied);
   if (!SharingAllowsAll(info, access, sharing)) return Fail(SharingViolation);
-  const int flags = access == OpenRead ? O_RDONLY : access == OpenWrite ? O_WRONLY : O_RDWR;
-  return OpenInto(located.path, flags, 0, access, sharing, handle);
+  const os::Access host_access = access == OpenRead    ? os::Access::Read
+                                : access == OpenWrite ? os::Access::Write
+                                                      : os::Access::ReadWrite;
+  return OpenInto(located.path, host_access, os::Creation::Existing, access, sharing, handle);
 }
 
 bool Close(uint16_t handle) {
@@ -375,16 +380,8 @@ bool Read(uint16_t handle, std::span<uint8_t> buffer, uint16_t& count) {
   if (uint16_t code = 0; Injected(Fault::Read, code)) return Fail(code);
   const size_t wanted = std::min<size_t>(buffer.size(), 0xFFFF);
   size_t done = 0;
-  while (done < wanted) {
-    const ssize_t n = ::pread(file->fd.get(), buffer.data() + done, wanted - done, off_t(file->position) + off_t(done));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      if (done == 0) return Fail(ReadFault);
-      break;
-    }
-    if (n == 0) break;
-    done += size_t(n);
-  }
+  const int error = os::ReadAt(file->fd, buffer.first(wanted), file->position, done);
+  if (error != 0 && done == 0) return Fail(ReadFault);
   file->position += uint32_t(done);
   count = uint16_t(done);
   return true;
@@ -396,12 +393,12 @@ bool Write(uint16_t handle, std::span<const uint8_t> buffer, uint16_t& count) {
   if (!file) return Fail(InvalidHandle);
   if (file->access == OpenRead) return Fail(AccessDenied);
   if (uint16_t code = 0; Injected(Fault::Write, code)) return Fail(code);
-  struct stat info {};
-  if (::fstat(file->fd.get(), &info) != 0) return Fail(WriteFault);
-  const uint64_t size = uint64_t(info.st_size);
+  os::Info info;
+  if (os::Stat(file->fd, info) != 0) return Fail(WriteFault);
+  const uint64_t size = info.size;
   const uint64_t position = file->position;
   if (buffer.empty()) {
-    if (::ftruncate(file->fd.get(), off_t(position)) != 0) return Fail(CodeOfErrno(errno, WriteFault));
+    if (const int error = os::Truncate(file->fd, position); error != 0) return Fail(CodeOfErrno(error, WriteFault));
     if (position > size && space_left) *space_left -= std::min<std::uintmax_t>(*space_left, position - size);
     return true;
   }
@@ -414,16 +411,9 @@ bool Write(uint16_t handle, std::span<const uint8_t> buffer, uint16_t& count) {
     if (growth > *space_left) wanted -= size_t(std::min<uint64_t>(wanted, growth - *space_left));
   }
   size_t done = 0;
-  while (done < wanted) {
-    const ssize_t n = ::pwrite(file->fd.get(), buffer.data() + done, wanted - done, off_t(position + done));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      if (errno == ENOSPC || errno == EFBIG || done > 0) break;  // a full disk: fewer bytes
-      return Fail(WriteFault);
-    }
-    if (n == 0) break;
-    done += size_t(n);
-  }
+  const int error = os::WriteAt(file->fd, buffer.first(wanted), position, done);
+  // A full disk: fewer bytes.
+  if (error != 0 && error != ENOSPC && error != EFBIG && done == 0) return Fail(WriteFault);
   if (space_left && position + done > size) {
     *space_left -= std::min<std::uintmax_t>(*space_left, position + done - size);
   }
@@ -441,9 +431,9 @@ bool Seek(uint16_t handle, SeekFrom from, int32_t offset, uint32_t& position) {
     case SeekFrom::Start: base = 0; break;
     case SeekFrom::Current: base = file->position; break;
     case SeekFrom::End: {
-      struct stat info {};
-      if (::fstat(file->fd.get(), &info) != 0) return Fail(ReadFault);
-      base = uint32_t(info.st_size);
+      os::Info info;
+      if (os::Stat(file->fd, info) != 0) return Fail(ReadFault);
+      base = uint32_t(info.size);
       break;
     }
     default: return Fail(InvalidFunction);
@@ -459,7 +449,7 @@ bool Commit(uint16_t handle) {
   OpenFile* file = Find(handle);
   if (!file) return Fail(InvalidHandle);
   if (uint16_t code = 0; Injected(Fault::Commit, code)) return Fail(code);
-  if (sync_to_disk && ::fsync(file->fd.get()) != 0 && errno != EINVAL) return Fail(WriteFault);
+  if (sync_to_disk && os::Flush(file->fd) != 0) return Fail(WriteFault);
   return true;
 }
 
@@ -492,9 +482,9 @@ bool GetAttributes(std::string_view name, uint16_t& attributes) {
   Located located;
   if (!Locate(name, located)) return false;
   if (!located.exists) return Fail(FileNotFound);
-  struct stat info {};
-  if (::stat(located.path.c_str(), &info) != 0) return Fail(CodeOfErrno(errno, FileNotFound));
-  if (S_ISDIR(info.st_mode)) {
+  os::Info info;
+  if (const int error = os::Stat(located.path, info); error != 0) return Fail(CodeOfErrno(error, ReadFault));
+  if (info.directory) {
     attributes = AttrDirectory;
   } else {
     attributes = uint16_t(AttrArchive | (Writable(info) ? 0 : AttrReadOnly));
@@ -506,25 +496,23 @@ bool SetAttributes(std::string_view name, uint16_t attributes) {
   Located located;
   if (!Locate(name, located)) return false;
   if (!located.exists) return Fail(FileNotFound);
-  struct stat info {};
-  if (::stat(located.path.c_str(), &info) != 0) return Fail(CodeOfErrno(errno, FileNotFound));
-  if (S_ISDIR(info.st_mode) || (attributes & (AttrVolume | AttrDirectory))) return Fail(AccessDenied);
+  os::Info info;
+  if (const int error = os::Stat(located.path, info); error != 0) return Fail(CodeOfErrno(error, ReadFault));
+  if (info.directory || (attributes & (AttrVolume | AttrDirectory))) return Fail(AccessDenied);
   // Only the read-only bit has a counterpart here; hidden, system and archive are
   // accepted and not kept.
-  mode_t mode = info.st_mode & 07777;
-  mode = (attributes & AttrReadOnly) ? mode_t(mode & ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH)) : mode_t(mode | S_IWUSR);
-  if (::chmod(located.path.c_str(), mode) != 0) return Fail(CodeOfErrno(errno, AccessDenied));
+  if (const int error = os::SetReadOnly(located.path, (attributes & AttrReadOnly) != 0); error != 0)
+    return Fail(CodeOfErrno(error, AccessDenied));
   return true;
 }
 
 bool GetTimeStamp(uint16_t handle, uint16_t& time, uint16_t& date) {
   OpenFile* file = Find(handle);
   if (!file) return Fail(InvalidHandle);
-  struct stat info {};
-  if (::fstat(file->fd.get(), &info) != 0) return Fail(ReadFault);
+  os::Info info;
+  if (os::Stat(file->fd, info) != 0) return Fail(ReadFault);
   std::tm local{};
-  const std::time_t seconds = info.st_mtime;
-  if (!::localtime_r(&seconds, &local)) return Fail(ReadFault);
+  if (!os::LocalTime(std::time_t(info.modified_s), local)) return Fail(ReadFault);
   // DOS counts years from 1980 in 7 bits.
   if (local.tm_year < 80) {
     local = std::tm{};
@@ -551,8 +539,7 @@ bool SetTimeStamp(uint16_t handle, uint16_t time, uint16_t date) {
   local.tm_isdst = -1;
   const std::time_t seconds = std::mktime(&local);
   if (seconds == std::time_t(-1)) return Fail(AccessDenied);
-  const struct timespec times[2] = {{0, UTIME_OMIT}, {seconds, 0}};
-  if (::futimens(file->fd.get(), times) != 0) return Fail(CodeOfErrno(errno, AccessDenied));
+  if (const int error = os::SetModified(file->fd, seconds); error != 0) return Fail(CodeOfErrno(error, AccessDenied));
   return true;
 }
 
@@ -567,21 +554,17 @@ bool Rename(std::string_view from, std::string_view to) {
   if (target.exists && !fs::equivalent(source.path, target.path, ec)) return Fail(AccessDenied);
   if (target.exists) {
     const auto parts = Parts(to);
-    target.path = target.path.parent_path() / parts->back();
+    target.path = target.path.parent_path() / os::PathOf(parts->back());
   }
-  fs::rename(source.path, target.path, ec);
-  if (ec) return Fail(CodeOfErrno(ec.value(), AccessDenied));
+  if (const int error = os::Rename(source.path, target.path); error != 0) return Fail(CodeOfErrno(error, WriteFault));
   return true;
 }
 
 // Flushes a file's bytes to the disk, by its path: the file's handles are closed by now.
-bool SyncPath(const fs::path& path, int flags) {
+bool SyncPath(const fs::path& path, bool directory) {
   if (uint16_t ignored = 0; Injected(Fault::Sync, ignored)) return false;
   if (!sync_to_disk) return true;
-  UniqueFd fd(::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK));
-  if (!fd.valid()) return false;
-  // A file system that cannot sync (EINVAL) keeps nothing back to lose.
-  return ::fsync(fd.get()) == 0 || errno == EINVAL;
+  return (directory ? os::FlushDirectory(path) : os::FlushPath(path)) == 0;
 }
 
 bool Replace(std::string_view from, std::string_view to) {
@@ -592,16 +575,16 @@ bool Replace(std::string_view from, std::string_view to) {
   Located target;
   if (!Locate(to, target)) return false;
   if (target.exists) {
-    struct stat info {};
-    if (::stat(target.path.c_str(), &info) != 0) return Fail(CodeOfErrno(errno, FileNotFound));
+    os::Info info;
+    if (const int error = os::Stat(target.path, info); error != 0) return Fail(CodeOfErrno(error, ReadFault));
     // The entry found ignoring case is the one replaced, so no second spelling appears.
-    if (S_ISDIR(info.st_mode) || !Writable(info) || OpenByThisProcess(info)) return Fail(AccessDenied);
+    if (info.directory || !Writable(info) || OpenByThisProcess(info)) return Fail(AccessDenied);
   }
-  if (!SyncPath(source.path, O_RDONLY)) return Fail(WriteFault);
-  std::error_code ec;
-  fs::rename(source.path, target.path, ec);
-  if (ec) return Fail(CodeOfErrno(ec.value(), AccessDenied));
-  if (!SyncPath(target.path.parent_path(), O_RDONLY | O_DIRECTORY)) return Fail(WriteFault);
+  if (!SyncPath(source.path, false)) return Fail(WriteFault);
+  if (const int error = HostFails(Fault::Replace) ? errno : os::Rename(source.path, target.path); error != 0) {
+    return Fail(CodeOfErrno(error, WriteFault));
+  }
+  if (!SyncPath(target.path.parent_path(), true)) return Fail(WriteFault);
   return true;
 }
 
@@ -610,12 +593,12 @@ bool Delete(std::string_view name) {
   Located located;
   if (!Locate(name, located)) return false;
   if (!located.exists) return Fail(FileNotFound);
-  struct stat info {};
-  if (::stat(located.path.c_str(), &info) != 0) return Fail(CodeOfErrno(errno, FileNotFound));
-  if (S_ISDIR(info.st_mode) || !Writable(info)) return Fail(AccessDenied);
+  os::Info info;
+  if (const int error = os::Stat(located.path, info); error != 0) return Fail(CodeOfErrno(error, ReadFault));
+  if (info.directory || !Writable(info)) return Fail(AccessDenied);
   // SHARE refuses to delete a file that a handle still has open.
   if (OpenByThisProcess(info)) return Fail(AccessDenied);
-  if (::unlink(located.path.c_str()) != 0) return Fail(CodeOfErrno(errno, AccessDenied));
+  if (const int error = os::Remove(located.path); error != 0) return Fail(CodeOfErrno(error, AccessDenied));
   return true;
 }
 
@@ -647,6 +630,10 @@ void WatchCalls(CallWatcher watching) { watcher = watching; }
 
 void InjectFault(Fault call, uint16_t code, unsigned skip) { faults[size_t(call)] = PendingFault{code, skip}; }
 
+void InjectHostError(Fault call, int host_error, unsigned skip) {
+  host_faults[size_t(call)] = PendingFault{uint16_t(host_error), skip};
+}
+
 uint16_t CodeOfHostError(int host_error, uint16_t otherwise) { return CodeOfErrno(host_error, otherwise); }
 
 void CloseAll() {
@@ -663,6 +650,7 @@ void ResetDos() {
   current_directory.clear();
   space_left.reset();
   faults = {};
+  host_faults = {};
 }
 
 }  // namespace pc::dos

@@ -99,8 +99,13 @@ void SetDiskSpaceLimit(std::uintmax_t bytes);
 // Tests only: the calls a faulty disk or system can fail. InjectFault makes the call of
 // that kind after `skip` more of them fail with code, once (Sync: Replace's flush of a file
 // or its directory, which fails as a write fault); ResetDos forgets it.
-enum class Fault : uint8_t { Open, Create, Read, Write, Close, Seek, Commit, Replace, Sync, Delete, Count };
+enum class Fault : uint8_t { Open, Create, Read, Write, Close, Seek, Commit, Replace, Sync, Delete, Stat, List, Count };
 void InjectFault(Fault call, uint16_t code, unsigned skip = 0);
+// Tests only: the host's own call of that kind after `skip` more of them fails once with the
+// errno value host_error, so that the code it maps to is the one under test. The kinds with
+// a host call: Open (open), Stat (the stat of a name or of its directory), List (reading a
+// directory), Replace (rename).
+void InjectHostError(Fault call, int host_error, unsigned skip = 0);
 // Tests only: called before each of those calls with its kind (the kill test counts them to
 // end the process at a chosen one). ResetDos keeps it.
 using CallWatcher = void (*)(Fault call);

@@ -17,7 +17,6 @@ constexpr uint16_t FoodAreaPixels = FoodWidth * FoodHeight;  // 58,900: one Rand
 // scan only stops the search from running for ever on a field with no free pixel.
 constexpr uint32_t FoodTriesBeforeScan = 65536;
 
-constexpr uint16_t FramesPerSpeedUp = 50000;
 constexpr int16_t SpeedUpMs = 10;
 
 }  // namespace

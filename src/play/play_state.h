@@ -23,6 +23,9 @@ inline constexpr int16_t StartY = 85;
 // (4 to 193).
 inline constexpr uint16_t FoodLeft = 4, FoodTop = 4, FoodWidth = 310, FoodHeight = 190;
 
+// CountFrame takes 10 ms off the frame delay every FramesPerSpeedUp frames.
+inline constexpr uint16_t FramesPerSpeedUp = 50000;
+
 // Direction: 1 up, 2 right, 3 down, 4 left.
 struct PlayState {
   int16_t headX = 0, headY = 0;

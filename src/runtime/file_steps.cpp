@@ -1,6 +1,7 @@
 #include "runtime/file_steps.h"
 
 #include "pc/dos.h"
+#include "pc/process.h"
 #include "runtime/services.h"
 #include "runtime/stop.h"
 
@@ -13,5 +14,14 @@ void ReplaceFile(std::string_view from, std::string_view to) {
 }
 
 void DeleteFile(std::string_view name) { pc::dos::Delete(name); }
+
+void WriteOrRemove(std::string_view name, void (*steps)()) {
+  try {
+    steps();
+  } catch (const pc::ProcessEnd&) {
+    DeleteFile(name);
+    throw;
+  }
+}
 
 }  // namespace runtime

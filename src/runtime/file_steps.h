@@ -14,4 +14,11 @@ void ReplaceFile(std::string_view from, std::string_view to);
 // Removes the file if it is there; nothing stops, since a leftover is removed at the next start.
 void DeleteFile(std::string_view name);
 
+// Runs the steps that write the file name; when the program stops in the middle of them (a
+// failed write stops it, with the exit chain run and the files closed), the half-written
+// file is removed before the stop goes on. A plain function, not a std::function: the
+// browser build's waits cannot unwind through the standard library, which it leaves out of
+// Asyncify's instrumenting, and the steps may wait.
+void WriteOrRemove(std::string_view name, void (*steps)());
+
 }  // namespace runtime

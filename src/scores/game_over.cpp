@@ -1,11 +1,15 @@
 #include "scores/game_over.h"
 
+#include <algorithm>
+#include <cstddef>
+
 #include "pc/screen.h"
 #include "play/play_state.h"
 #include "runtime/console.h"
 #include "runtime/keyboard.h"
 #include "runtime/numbers.h"
 #include "scores/high_scores.h"
+#include "scores/house_rules.h"
 #include "scores/scenes.h"
 #include "video/frame_buffer.h"
 #include "video/rom_font.h"
@@ -21,6 +25,9 @@ constexpr uint8_t ResultColour = 145;
 constexpr uint8_t PromptColour = 14;
 constexpr uint8_t EchoColour = 4;
 constexpr uint8_t LowerCaseQ = 113;
+constexpr uint8_t UpperCaseQ = 81;
+
+bool LeavesGameOver(uint8_t code) { return code == LowerCaseQ || (Rules.capitalQ && code == UpperCaseQ); }
 
 }  // namespace
 
@@ -34,14 +41,19 @@ void RunGameOver() {
   video::DrawText(70, 229, scoreText.View(), video::VideoSegment, ResultColour);
   video::DrawText(40, 247, CurrentScene.displayName.View(), video::VideoSegment, ResultColour);
 
-  while (runtime::WaitKey() != LowerCaseQ) {
+  while (!LeavesGameOver(runtime::WaitKey())) {
   }
 
-  // The first entry beaten takes the result in its place; nothing below it moves, and an
-  // equal score is not beaten.
-  for (HighScoreEntry& entry : HighScoreTable) {
-    if (entry.score < total) {
+  // The first entry beaten takes the result in its place, and an equal score is not beaten.
+  // Nothing below it moves, unless the push-down rule moves them down one to keep the
+  // beaten result.
+  for (size_t k = 0; k < HighScoreTable.size(); ++k) {
+    if (HighScoreTable[k].score < total) {
       AskPlayerName();
+      if (Rules.pushDown) {
+        std::move_backward(HighScoreTable.begin() + std::ptrdiff_t(k), HighScoreTable.end() - 1, HighScoreTable.end());
+      }
+      HighScoreEntry& entry = HighScoreTable[k];
       entry.score = total;
       entry.scoreText = scoreText;
       entry.name = PlayerName;

@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "files/data_file_names.h"
-#include "pc/process.h"
+#include "files/data_forms.h"
 #include "pc/screen.h"
 #include "runtime/file_steps.h"
 #include "runtime/keyboard.h"
@@ -67,7 +67,8 @@ void ShowHighScores() {
 }
 
 void SaveHighScores() {
-  try {
+  // A half-written new table is not left behind beside the old one.
+  runtime::WriteOrRemove(NewScoreFileName, [] {
     runtime::TextFile file;
     runtime::CreateTextFile(file, NewScoreFileName);
     for (const HighScoreEntry& entry : HighScoreTable) {
@@ -76,14 +77,14 @@ void SaveHighScores() {
       runtime::WriteTextLine(file, entry.sceneName.View());
     }
     runtime::CloseTextFile(file);
+    // The new table is known as plain before it is in place, so a start after a kill at
+    // any point knows the table's form, whichever of the two it finds.
+    if (const uint16_t code = files::KnowNextPlainForm(ScoreFileName, NewScoreFileName); code != 0) {
+      runtime::StopForDataFile(code, ScoreFileName, "cannot be saved, as FORMS.DAT cannot be written");
+    }
     // In one step: SCORES.DAT is the old table until the new one is wholly there.
     runtime::ReplaceFile(NewScoreFileName, ScoreFileName);
-  } catch (const pc::ProcessEnd&) {
-    // The stop has run its exit chain and closed the files; a half-written new table is
-    // not left behind beside the old one.
-    runtime::DeleteFile(NewScoreFileName);
-    throw;
-  }
+  });
 }
 
 void ResetHighScores() { HighScoreTable = {}; }

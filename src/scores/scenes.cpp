@@ -4,6 +4,7 @@
 #include "pc/screen.h"
 #include "runtime/keyboard.h"
 #include "runtime/text_file.h"
+#include "scores/house_rules.h"
 #include "video/frame_buffer.h"
 #include "video/rom_font.h"
 #include "video/screens.h"
@@ -34,6 +35,17 @@ void DrawCursor(uint16_t x, uint16_t y, uint8_t colour) {
   video::PutPixel(x, y, colour);
 }
 
+// Where down stops: scene 18, or under the last-scene rule the last scene that names a
+// picture (scene 1 when none does), so that Enter never picks an empty slot.
+uint16_t LowestCursorY() {
+  if (!Rules.lastScene) return LastCursorY;
+  int last = 1;
+  for (int i = 1; i <= SceneCount; ++i) {
+    if (!SceneList[std::size_t(i - 1)].pictureFile.View().empty()) last = i;
+  }
+  return uint16_t(10 * last - 5);
+}
+
 }  // namespace
 
 void ReadSceneList() {
@@ -57,12 +69,13 @@ void RunSceneMenu() {
   // Only the code counts, not the 0 before an extended key: P and H move the cursor too,
   // and an arrow's leading 0 erases and redraws it in the same place.
   uint16_t y = FirstCursorY;
+  const uint16_t lowestY = LowestCursorY();
   uint8_t code = 0;
   do {
     const uint16_t drawnY = y;
     DrawCursor(CursorX, drawnY, CursorColour);
     code = runtime::WaitKey();
-    if (code == KeyDown && y < LastCursorY - 5) y = uint16_t(y + CursorStep);
+    if (code == KeyDown && y < lowestY - 5) y = uint16_t(y + CursorStep);
     if (code == KeyUp && y > FirstCursorY) y = uint16_t(y - CursorStep);
     if (code == KeyEnter) CurrentScene = SceneList[std::size_t((y + 5) / 10 - 1)];
     DrawCursor(CursorX, drawnY, 0);

@@ -8,14 +8,17 @@
 #include <algorithm>
 #include <array>
 
+#include "pc/dos.h"
 #include "runtime/byte_file.h"
 #include "runtime/heap.h"
+#include "runtime/services.h"
 
 namespace video {
 
 uint16_t PcxSegment = 0;
 ShortText<79> PcxFileName;
 uint8_t PcxError = 0;
+uint16_t PcxOpenFailure = 0;
 Palette PcxPalette = ReservePalette();
 pc::Registers RegisterRecord;
 
@@ -104,6 +107,22 @@ uint16_t ReadChunk(runtime::ByteFile& file, std::span<uint8_t> buffer, uint32_t 
   return runtime::ReadBytesUpTo(file, buffer.first(std::min<uint32_t>(left, ReadBufferSize)));
 }
 
+// A read fault, or a file another program holds for a moment, may pass: one more try can
+// spare the game just played, whose score is saved after the game-over picture.
+bool OpenPicture(runtime::ByteFile& file, std::string_view name) {
+  for (int attempt = 0;; ++attempt) {
+    if (runtime::OpenByteFile(file, name)) {
+      PcxOpenFailure = 0;
+      return true;
+    }
+    PcxOpenFailure = runtime::DosFailureCode(pc::dos::error::ReadFault);
+    const bool mayPass = PcxOpenFailure == pc::dos::error::ReadFault ||
+                         PcxOpenFailure == pc::dos::error::SharingViolation ||
+                         PcxOpenFailure == pc::dos::error::LockViolation;
+    if (!mayPass || attempt > 0) return false;
+  }
+}
+
 }  // namespace
 
 void InitPcx() { PcxSegment = 0xA000; }
@@ -124,7 +143,7 @@ void SetPalette(const Palette& palette) {
 
 void LoadPcx(std::string_view name) {
   runtime::ByteFile file;
-  if (!runtime::OpenByteFile(file, name.substr(0, 79))) {
+  if (!OpenPicture(file, name.substr(0, 79))) {
     PcxError = 1;
     return;
   }
@@ -202,6 +221,7 @@ void ResetPcx() {
   PcxSegment = 0;
   PcxFileName = ShortText<79>{};
   PcxError = 0;
+  PcxOpenFailure = 0;
   std::fill(PcxPalette.Bytes().begin(), PcxPalette.Bytes().end(), uint8_t{0});
   RegisterRecord = pc::Registers{};
 }

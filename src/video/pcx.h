@@ -23,6 +23,9 @@ struct Palette {
 extern uint16_t PcxSegment;
 extern ShortText<79> PcxFileName;
 extern uint8_t PcxError;
+// The DOS code of the last LoadPcx's failed open, 0 when its open succeeded: what the
+// program names after a "File error!".
+extern uint16_t PcxOpenFailure;
 extern Palette PcxPalette;
 extern pc::Registers RegisterRecord;
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -48,6 +51,8 @@ TEST(CommandLine, BadOptionsAndValuesGiveAReasonAndTheUsage) {
       {{"--replay", "r.txt", "--max-ms", "5"}, "--max-ms needs --headless"},
       {{"--replay", "r.txt", "--timedemo", "--scale", "2"}, "--scale is for the window"},
       {{"--speed", "2"}, "--speed needs --replay FILE"},
+      {{"--comforts", "sounds,cheats"}, "--comforts: no comfort is called 'cheats'"},
+      {{"--comforts", ""}, "--comforts: no comfort is called ''"},
   };
   for (const auto& c : cases) {
     const RunResult run = RunWyrmbit(c.args);
@@ -98,6 +103,40 @@ TEST(CommandLine, HelpAndVersion) {
   const RunResult version = RunWyrmbit({"--version"});
   EXPECT_EQ(version.code, 0);
   EXPECT_EQ(version.out, std::string("wyrmbit ") + WYRMBIT_TEST_VERSION + "\n");
+}
+
+// The manual page as man shows it: its synopsis is --help's, word for word, and every option
+// that --help lists has its own entry under OPTIONS.
+TEST(CommandLine, TheManualPageShowsTheSynopsisAndOptionsOfHelp) {
+  if (std::system("command -v man >/dev/null 2>&1") != 0) GTEST_SKIP() << "needs man";
+  const std::string help = RunWyrmbit({"--help"}).out;
+  const std::string command = std::string("MANWIDTH=200 MAN_KEEP_FORMATTING= man -l ") + WYRMBIT_MANUAL + " 2>&1";
+  std::string page;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) page.append(buffer, n);
+    pclose(pipe);
+  }
+  const auto words = [](const std::string& text) {
+    return std::regex_replace(std::regex_replace(text, std::regex("\\s+"), " "), std::regex("^ | $"), "");
+  };
+  const size_t synopsis_at = page.find("\nSYNOPSIS\n");
+  const size_t description_at = page.find("\nDESCRIPTION\n");
+  const size_t options_at = page.find("\nOPTIONS\n");
+  ASSERT_NE(synopsis_at, std::string::npos) << page;
+  ASSERT_NE(description_at, std::string::npos) << page;
+  ASSERT_NE(options_at, std::string::npos) << page;
+  const std::string usage = help.substr(std::string("usage: ").size(), help.find("\n\n") - std::string("usage: ").size());
+  EXPECT_EQ(words(page.substr(synopsis_at + 10, description_at - synopsis_at - 10)), words(usage));
+
+  const std::string options = page.substr(options_at, page.find("\nKEY SCRIPTS\n") - options_at);
+  const std::regex option_line("\n  (--[a-z-]+(?: [A-Z]+)?) ");
+  int listed = 0;
+  for (std::sregex_iterator it(help.begin(), help.end(), option_line), end; it != end; ++it, ++listed) {
+    const std::string entry = (*it)[1];
+    EXPECT_TRUE(std::regex_search(options, std::regex("\n {7}" + entry + "(\n| +[A-Z])"))) << entry << " in\n" << options;
+  }
+  EXPECT_GT(listed, 0) << help;
 }
 
 TEST(CommandLine, BadKeyScriptsNameTheTokenAndItsPlace) {

@@ -15,6 +15,12 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path Shipped = WYRMBIT_SHIPPED_DATA;
+// What says where the player's directories are: %APPDATA% on Windows.
+#ifdef _WIN32
+constexpr const char* PlayerBase = "APPDATA=";
+#else
+constexpr const char* PlayerBase = "XDG_DATA_HOME=";
+#endif
 // Speed 1, any key on the title, 4 in the main menu: the game quits and scrambles its
 // four files again, so the directory is left as shipped.
 constexpr const char* StartAndQuit = "1 <space> 4";
@@ -31,7 +37,7 @@ class PlayerData : public ::testing::Test {
   fs::path Xdg() const { return home.path() / "xdg"; }
   fs::path Player() const { return Xdg() / "wyrmbit"; }
   Output Start(const std::string& program = WYRMBIT_PROGRAM) const {
-    return Launch(program, {"--headless", "--keys", StartAndQuit}, {"XDG_DATA_HOME=" + Xdg().string()});
+    return Launch(program, {"--headless", "--keys", StartAndQuit}, {PlayerBase + Xdg().string()});
   }
   ScratchDir home;
 };
@@ -72,6 +78,9 @@ TEST_F(PlayerData, AFileOfTheSameNameInAnyCaseIsNotShadowed) {
 // Installed, the program finds the data at ../share/games/wyrmbit from its own directory
 // (games/); without an absolute XDG_DATA_HOME the player's directory is under HOME.
 TEST_F(PlayerData, AnInstalledProgramFindsItsDataAndFallsBackToHome) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the installed layout and HOME are Linux's; Windows has its portable mode";
+#endif
   const fs::path prefix = home.path() / "prefix";
   fs::create_directories(prefix / "games");
   fs::copy_file(WYRMBIT_PROGRAM, prefix / "games" / "wyrmbit");
@@ -83,7 +92,31 @@ TEST_F(PlayerData, AnInstalledProgramFindsItsDataAndFallsBackToHome) {
   EXPECT_FALSE(fs::exists(home.path() / "relative"));
 }
 
+// With portable.txt beside the Windows program, the player's directory is beside it too.
+TEST_F(PlayerData, APortableTxtBesideTheProgramKeepsTheDataBesideIt) {
+#ifndef _WIN32
+  GTEST_SKIP() << "the portable mode is the Windows program's";
+#else
+  const fs::path stick = home.path() / "stick";
+  fs::create_directories(stick);
+  fs::copy_file(WYRMBIT_PROGRAM, stick / "wyrmbit.exe");
+  CopyDirectory(Shipped, stick / "data");
+  const auto start = [&] {
+    return Launch((stick / "wyrmbit.exe").string(), {"--headless", "--keys", StartAndQuit}, {PlayerBase + Xdg().string()});
+  };
+  ASSERT_EQ(start().exit, 0);
+  EXPECT_EQ(Names(Player()), Names(Shipped));  // without portable.txt: %APPDATA%\wyrmbit
+  home.Write("stick/portable.txt", "");
+  const Output out = start();
+  ASSERT_EQ(out.exit, 0) << out.text;
+  EXPECT_EQ(Names(stick / "wyrmbit-data"), Names(Shipped));
+#endif
+}
+
 TEST_F(PlayerData, ProblemsEndTheStartWithTheirReason) {
+#ifdef _WIN32
+  GTEST_SKIP() << "XDG_DATA_HOME and HOME are Linux's";
+#endif
   const fs::path lone = home.path() / "lone";
   fs::create_directories(lone);
   fs::copy_file(WYRMBIT_PROGRAM, lone / "wyrmbit");

@@ -6,8 +6,9 @@
 //   kill_runner check DIR BEFORE AFTER
 //                                 checks every data file of DIR: each scrambled-at-rest file
 //                                 whole in BEFORE's form, plain or scrambled; SCORES.DAT the
-//                                 table of BEFORE or of AFTER, plain or scrambled; the other
-//                                 files as in BEFORE. Prints each damaged file; exit 1 if any.
+//                                 table of BEFORE or of AFTER, plain or scrambled; FORMS.DAT
+//                                 naming the form each of those is in; the other files as in
+//                                 BEFORE. Prints each damaged file; exit 1 if any.
 #include <unistd.h>
 
 #include <csignal>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "files/data_file_names.h"
+#include "files/data_forms.h"
 #include "files/scrambler.h"
 #include "game/main_menu.h"
 #include "game/spine.h"
@@ -38,7 +40,7 @@ std::string replaces;
 void Count(pc::dos::Fault call) {
   ++calls;
   if (calls == killAt) ::raise(SIGKILL);
-  if (call == pc::dos::Fault::Replace) replaces += " " + std::to_string(calls);
+  if (call == pc::dos::Fault::Replace) replaces.append(" ").append(std::to_string(calls));
 }
 
 // Read whole by size: istreambuf_iterator trips -Wnull-dereference inside the standard
@@ -82,6 +84,18 @@ int Play(const fs::path& dir, const std::string& keys, unsigned long long n) {
   return 0;
 }
 
+// The form FORMS.DAT names for the file, as the next start would find it.
+files::Form KnownForm(const fs::path& dir, const std::string& name) {
+  pc::ResetMachine();
+  pc::dos::SetCurrentDirectory(dir);
+  files::ResetDataForms();
+  files::FileReading reading;
+  if (files::LoadDataForms() != 0 || files::ReadFileForms(name, files::ScrambleKey(), 0, reading) != 0) {
+    return files::Form::Unknown;
+  }
+  return files::KnownForm(name, reading);
+}
+
 int Check(const fs::path& dir, const fs::path& before, const fs::path& after) {
   int damaged = 0;
   const auto damage = [&](const std::string& name, const char* why) {
@@ -90,6 +104,7 @@ int Check(const fs::path& dir, const fs::path& before, const fs::path& after) {
   };
   for (const auto& entry : fs::directory_iterator(before)) {
     const std::string name = entry.path().filename().string();
+    if (name == files::FormsFileName) continue;  // it changes with the table: see below
     const std::string was = Read(entry.path());
     if (!fs::exists(dir / name)) {
       damage(name, "missing");
@@ -97,6 +112,16 @@ int Check(const fs::path& dir, const fs::path& before, const fs::path& after) {
     }
     const std::string is = Read(dir / name);
     const bool asBefore = is == was || (KeptScrambled(name) && is == Toggled(was));
+    if (KeptScrambled(name)) {
+      // BEFORE and AFTER hold every file scrambled, as a quit leaves them.
+      const std::string table = Read(after / name);
+      const bool scrambled = is == was || is == table;
+      const bool plain = is == Toggled(was) || is == Toggled(table);
+      const files::Form known = KnownForm(dir, name);
+      if ((scrambled && known != files::Form::Scrambled) || (plain && known != files::Form::Plain)) {
+        damage(name, "FORMS.DAT does not name the form it is in");
+      }
+    }
     if (name == files::ScoreFileName) {
       const std::string table = Read(after / name);
       if (!asBefore && is != table && is != Toggled(table)) damage(name, "neither the old table nor the new one");

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "files/scrambler.h"
+#include "game/spine.h"
 #include "files_fixture.h"
 #include "pc/heap.h"
 
@@ -153,6 +154,41 @@ TEST_F(Scrambler, AWorkFileLeftFromBeforeIsReplaced) {
   EXPECT_TRUE(files::ScrambleFile("QT.DAT", Key));
   EXPECT_EQ(dir.Read("QT.DAT"), Toggled("picture", Key));
   EXPECT_EQ(Entries(), std::vector<std::string>{"QT.DAT"});
+}
+
+// The work file is NAME.$$$ beside the file: what the next start clears away after a stop
+// in the middle of a scrambling, and what must never be a file of the player's.
+TEST(WorkFileName, IsTheNameWithItsExtensionMadeDollars) {
+  const struct {
+    const char* name;
+    const char* work;
+  } cases[] = {
+      {"QT.DAT", "QT.$$$"},
+      {"SCORES", "SCORES.$$$"},
+      {"scores.dat", "scores.$$$"},
+      {"GAME.V2/QT.DAT", "GAME.V2/QT.$$$"},
+      {"C:\\GAME.V2\\MMENU.DAT", "C:\\GAME.V2\\MMENU.$$$"},
+      {"GAME.V2/SCORES", "GAME.V2/SCORES.$$$"},
+      {"QT.$$$", "QT.$$_"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(files::WorkFileName(c.name), c.work) << c.name;
+}
+
+TEST_F(Scrambler, ANameWithNoRoomForItsWorkFileFailsUntouched) {
+  const std::string name(126, 'A');  // the work file's name would be 130 characters
+  dir.Write(name, "picture");
+  EXPECT_FALSE(files::ScrambleFile(name, Key));
+  EXPECT_EQ(files::ScrambleFailure(), pc::dos::error::PathNotFound);
+  EXPECT_EQ(dir.Read(name), "picture");
+  EXPECT_EQ(Entries(), std::vector<std::string>{name});
+}
+
+// A new game in the same process starts from no failure.
+TEST_F(Scrambler, ResetGameForgetsTheLastFailure) {
+  EXPECT_FALSE(files::ScrambleFile("WYRMBIT.DAT", Key));
+  ASSERT_NE(files::ScrambleFailure(), 0);
+  game::ResetGame();
+  EXPECT_EQ(files::ScrambleFailure(), 0);
 }
 
 TEST_F(Scrambler, AnEmptyKeyTransformsNothing) {

@@ -1,16 +1,20 @@
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <random>
 #include <string>
 #include <vector>
 
+#include "files/data_forms.h"
 #include "files/scrambler.h"
 #include "game/data_files.h"
 #include "pc/dos.h"
 #include "pc/process.h"
 #include "runtime/numbers.h"
+#include "scores/high_scores.h"
 #include "support/fresh_machine.h"
 #include "support/scratch_dir.h"
 
@@ -193,6 +197,12 @@ class DataFileFaults : public DataFiles {
     pc::dos::SetCurrentDirectory(dir.path());
     std::filesystem::permissions(dir.path() / "SCORES.DAT", std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::add);
+    // A table the game already knows, as after any start but the first: the fault meets the
+    // table's own step, not the writing of what is known.
+    files::FileDigest plain;
+    const std::string table = ScoreFile();
+    plain.Add(std::span(reinterpret_cast<const uint8_t*>(table.data()), table.size()));
+    files::KnowPlainForm("SCORES.DAT", plain);
   }
   std::vector<std::string> Entries() const {
     std::vector<std::string> names;
@@ -236,6 +246,9 @@ TEST_F(DataFileFaults, AQuitThatCannotScrambleSaysWhyAndLeavesTheFilePlain) {
 }
 
 TEST_F(DataFileFaults, DataFilesThatAreNotFilesAreRefusedAtOnce) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a FIFO and /dev/zero are POSIX's";
+#else
   ASSERT_EQ(::mkfifo((dir.path() / "SCORES.DAT").c_str(), 0644), 0);
   std::filesystem::create_symlink("/dev/zero", dir.path() / "QT.DAT");
   for (const char* name : {"SCORES.DAT", "QT.DAT"}) {
@@ -250,6 +263,147 @@ TEST_F(DataFileFaults, DataFilesThatAreNotFilesAreRefusedAtOnce) {
     }
   }
   EXPECT_TRUE(std::filesystem::is_fifo(dir.path() / "SCORES.DAT"));
+#endif
+}
+
+}  // namespace
+}  // namespace game_test
+
+namespace game_test {
+namespace {
+
+// A first name whose scrambled bytes read as a whole entry, "A", an empty score, "A",
+// found from the key; each byte is one the name entry takes.
+std::string NameThatScramblesToAnEntry() {
+  const std::string_view key = files::ScrambleKey();
+  const std::string_view wanted[] = {"ABCDEFGH", "\n\r", "\n\r", "ABCDEFGH", "\n\r"};
+  std::string name;
+  for (std::size_t i = 0; i < std::size(wanted); ++i) {
+    const auto stream = uint8_t(i == 0 ? key.size() : uint8_t(key[(i - 1) % key.size()]));
+    for (const char c : wanted[i]) {
+      if (uint8_t(c ^ stream) >= ' ') {
+        name += char(c ^ stream);
+        break;
+      }
+    }
+    if (name.size() != i + 1) ADD_FAILURE() << "no such name under this key";
+  }
+  return name;
+}
+
+class KnownForms : public DataFiles {
+ protected:
+  // A start of the game, as a new process makes it.
+  std::string Start() {
+    StartAfresh();
+    pc::dos::SetCurrentDirectory(dir.path());
+    game::LoadKnownForms();
+    game::UnscrambleIfScrambled("SCORES.DAT", files::ScrambleKey());
+    return dir.Read("SCORES.DAT");
+  }
+  // A game's save of these entries over the table there is now.
+  std::string Save(const std::vector<scores::HighScoreEntry>& entries) {
+    for (std::size_t i = 0; i < entries.size(); ++i) scores::HighScoreTable[i] = entries[i];
+    scores::SaveHighScores();
+    return dir.Read("SCORES.DAT");
+  }
+};
+
+std::vector<scores::HighScoreEntry> RandomEntries(std::mt19937& random) {
+  // Names as the name entry takes them; scene names of any byte a scene list can hold.
+  const auto text = [&](std::size_t longest, int lowest) {
+    std::string out(std::uniform_int_distribution<std::size_t>(0, longest)(random), ' ');
+    for (char& c : out) {
+      do c = char(std::uniform_int_distribution<int>(lowest, 255)(random));
+      while (c == '\r' || c == '\n');
+    }
+    return out;
+  };
+  std::vector<scores::HighScoreEntry> entries(18);
+  for (auto& entry : entries) {
+    entry.name.Assign(text(15, 32));
+    entry.score = int16_t(std::uniform_int_distribution<int>(-32768, 32767)(random));
+    entry.sceneName.Assign(text(8, 1));
+  }
+  return entries;
+}
+
+TEST_F(KnownForms, EveryTableTheGameSavesIsReadRightInEveryStateAKillCanLeave) {
+  std::mt19937 random(20270102);
+  std::vector<std::vector<scores::HighScoreEntry>> tables;
+  for (int i = 0; i < 40; ++i) tables.push_back(RandomEntries(random));
+  // Tables that content alone takes for scrambled: a first name that scrambles to an entry,
+  // with a control byte or a byte 26 in the first scene name.
+  for (const char* scene : {"CI\x01TY", "CI\x1ATY"}) {
+    std::vector<scores::HighScoreEntry> odd(18);
+    odd[0].name.Assign(NameThatScramblesToAnEntry());
+    odd[0].sceneName.Assign(scene);
+    tables.push_back(odd);
+  }
+  const std::string first = ScoreFile();
+  for (const auto& entries : tables) {
+    dir.Write("SCORES.DAT", Toggled(first));
+    std::filesystem::remove(dir.path() / "FORMS.DAT");
+    ASSERT_EQ(Start(), first);
+    const std::string table = Save(entries);
+    const std::string forms = dir.Read("FORMS.DAT");
+    SCOPED_TRACE(testing::PrintToString(table));
+    const auto leave = [&](const std::string& scores) {
+      dir.Write("SCORES.DAT", scores);
+      dir.Write("FORMS.DAT", forms);
+    };
+    // Killed before the new table took the old one's place, or after it.
+    leave(first);
+    EXPECT_EQ(Start(), first);
+    leave(table);
+    EXPECT_EQ(Start(), table);
+    // The quit scrambles it; a start after a start that was killed finds it so again.
+    EXPECT_EQ(game::ScrambleIfPlain("SCORES.DAT", files::ScrambleKey()), 0);
+    EXPECT_EQ(dir.Read("SCORES.DAT"), Toggled(table));
+    EXPECT_EQ(Start(), table);
+    dir.Write("SCORES.DAT", Toggled(table));
+    EXPECT_EQ(Start(), table);
+  }
+  // Without what the game knows, the odd tables are the faults the content alone makes.
+  EXPECT_FALSE(JudgedPlain(dir.Read("SCORES.DAT")));
+}
+
+TEST_F(KnownForms, AFileTheGameNeverWroteIsJudgedByItsContentAndThenKnown) {
+  const std::string table = ScoreFile();
+  dir.Write("FORMS.DAT", "SCORES.DAT 12 junk\r\nnot a line at all\r\n");
+  dir.Write("SCORES.DAT", Toggled(table));
+  EXPECT_EQ(Start(), table);
+  EXPECT_NE(dir.Read("FORMS.DAT").find("SCORES.DAT " + std::to_string(table.size()) + " "), std::string::npos);
+  // A player's own edit of the plain table, with a control byte: kept plain.
+  const std::string edited = "AN\x01NA\r\n" + table.substr(6);
+  dir.Write("SCORES.DAT", edited);
+  EXPECT_EQ(Start(), edited);
+}
+
+TEST_F(KnownForms, AFormsFileThatCannotBeReadOrWrittenStopsBeforeAToggle) {
+  const std::string table = ScoreFile();
+  dir.Write("SCORES.DAT", Toggled(table));
+  std::filesystem::create_directory(dir.path() / "FORMS.DAT");
+  try {
+    Start();
+    ADD_FAILURE() << "the start went on";
+  } catch (const pc::ProcessEnd& end) {
+    EXPECT_EQ(end.code, 5);
+    EXPECT_NE(end.message.find("FORMS.DAT: cannot be read"), std::string::npos) << end.message;
+  }
+  std::filesystem::remove(dir.path() / "FORMS.DAT");
+  try {
+    StartAfresh();
+    pc::dos::SetCurrentDirectory(dir.path());
+    pc::dos::InjectFault(pc::dos::Fault::Create, 5);
+    game::UnscrambleIfScrambled("SCORES.DAT", files::ScrambleKey());
+    ADD_FAILURE() << "the start went on";
+  } catch (const pc::ProcessEnd& end) {
+    EXPECT_EQ(end.code, 5);
+    EXPECT_NE(end.message.find("SCORES.DAT: cannot be unscrambled, as FORMS.DAT cannot be written"),
+              std::string::npos) << end.message;
+  }
+  EXPECT_EQ(dir.Read("SCORES.DAT"), Toggled(table));
 }
 
 }  // namespace

@@ -17,10 +17,7 @@ namespace {
 
 class Speed : public FreshMachine {
  protected:
-  void SetUp() override {
-    FreshMachine::SetUp();
-    host::Install(&typist);
-  }
+  void Prepare() override { host::Install(&typist); }
 
   // Runs the question on the keys; the keys left over show where it stopped reading.
   int16_t Ask(std::string_view keys) {
@@ -49,7 +46,7 @@ const std::vector<std::string> Question = {"PROSESSORI?", "1) 33 mhz.", "2) 66 m
 TEST_F(Speed, TheProcessorKeysGiveTheirDelaysAtOnce) {
   for (const auto& [keys, delay] : std::vector<std::pair<std::string, int16_t>>{
            {"1", 25}, {"2", 50}, {"3", 75}, {"x\r93", 75}}) {
-    SetUp();
+    StartCaseAfresh();
     EXPECT_EQ(Ask(keys), delay) << keys;
     EXPECT_EQ(Rows(), Question);
     EXPECT_TRUE(typist.pending.empty());
@@ -60,7 +57,7 @@ TEST_F(Speed, ATypedNumberIsTheDelayUpToAHundred) {
   for (const auto& [keys, delay] : std::vector<std::pair<std::string, int16_t>>{
            {"4100\r", 100}, {"4101\r", 100}, {"45000\r", 100}, {"41\r", 1}, {"4  +7 8\r", 7},
            {"4$1F\r", 31}, {"470000\r", 100}, {"4\r\r42\r", 42}}) {
-    SetUp();
+    StartCaseAfresh();
     EXPECT_EQ(Ask(keys), delay) << keys;
   }
   std::vector<std::string> expected = Question;
@@ -74,7 +71,7 @@ TEST_F(Speed, ZeroOrLessWaitsForAnotherKeyWithoutAskingAgain) {
   expected.insert(expected.end(), {"", "66 mhz. nopeus = 50, 33 mhz. nopeus = 25.", "Anna numero: 0"});
   EXPECT_EQ(Rows(), expected);
 
-  SetUp();
+  StartCaseAfresh();
   EXPECT_EQ(Ask("465536\r4-3\r3"), 75);  // 65,536 is 0 in 16 bits
   expected = Question;
   for (const char* typed : {"Anna numero: 65536", "Anna numero: -3"}) {

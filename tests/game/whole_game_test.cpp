@@ -54,7 +54,10 @@ std::string ScoreTable(const std::vector<std::pair<std::string, int>>& entries) 
 
 // An integer after "key": in a dump's state.json; the first one when the key recurs.
 long JsonNumber(const std::string& json, std::string_view key) {
-  const std::size_t at = json.find("\"" + std::string(key) + "\"");
+  std::string quoted = "\"";  // built in steps: GCC 12 warns of "a" + b + "c" (its bug 105329)
+  quoted += key;
+  quoted += '"';
+  const std::size_t at = json.find(quoted);
   if (at == std::string::npos) return -99999;
   std::size_t i = json.find(':', at) + 1;
   while (json[i] == ' ') ++i;

@@ -135,10 +135,13 @@ TEST_F(HeadlessHostTest, BreakKeepsItsPlaceAndEndsTheWait) {
 TEST_F(HeadlessHostTest, MaxMsEndsWhereTheClockWouldPassIt) {
   {
     ScopedHeadlessHost keys("wait:90 k", HeadlessOptions{100});
-    const auto end = Run([] {
-      pc::clock::Delay(100);  // up to the limit is allowed
+    bool slept_to_the_limit = false;
+    const auto end = Run([&] {
+      pc::clock::Delay(100);  // up to the limit is allowed: a sleep that ends exactly there
+      slept_to_the_limit = true;
       pc::clock::Delay(1);
     });
+    EXPECT_TRUE(slept_to_the_limit);
     ASSERT_TRUE(end);
     EXPECT_EQ(end->code, 254);
     EXPECT_NE(end->message.find("--max-ms"), std::string::npos);
@@ -153,6 +156,17 @@ TEST_F(HeadlessHostTest, MaxMsEndsWhereTheClockWouldPassIt) {
     ASSERT_TRUE(end);
     EXPECT_EQ(end->code, 254);
     EXPECT_EQ(pc::clock::NowMs(), 300u);
+  }
+  pc::ResetMachine();
+  {
+    // A key due exactly at the limit is still typed, and the wait ends with it.
+    ScopedHeadlessHost keys("wait:300 k", HeadlessOptions{300});
+    const auto end = Run([] { pc::keyboard::WaitUntilKeyOrBreak(); });
+    EXPECT_FALSE(end);
+    EXPECT_EQ(pc::clock::NowMs(), 300u);
+    const std::optional<pc::keyboard::Key> key = pc::keyboard::Pop();
+    ASSERT_TRUE(key);
+    EXPECT_EQ(key->character, 'k');
   }
 }
 

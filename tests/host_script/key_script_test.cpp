@@ -98,6 +98,22 @@ TEST(KeyScript, ErrorsNameTheTokenAndWhereItStarts) {
   }
 }
 
+// A huge file with one bad token (a recording gone wrong) is quoted by its start and length,
+// cut between characters.
+TEST(KeyScript, AHugeBadTokenIsQuotedCut) {
+  const std::string huge = std::string(59, 'x') + "\xc3\xa4" + std::string(1 << 20, 'y');
+  const struct {
+    std::string script;
+    std::string error;
+  } cases[] = {
+      {"1 " + huge, "line 1, column 3: unknown token (one character, a <name>, a \"text\" or wait:N): " +
+                        std::string(59, 'x') + "... (" + std::to_string(huge.size()) + " bytes)"},
+      {"1 \"" + huge, "line 1, column 3: text without its closing quote: \"" + std::string(59, 'x') + "... (" +
+                         std::to_string(huge.size() + 1) + " bytes)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ParseKeyScript(c.script).error, c.error);
+}
+
 // What the recording writer writes for a key reads back as that key, for every character
 // and every extended key.
 TEST(KeyScript, EveryKeyTokenReadsBackAsItsKey) {

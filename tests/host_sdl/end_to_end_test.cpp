@@ -64,16 +64,18 @@ Pixels GameOverPicture() {
 constexpr int ProbeX = 162;
 constexpr int ProbeY = 122;
 
-// How the window shows the probe's grey: the palette's 8 bits become the DAC's 6, which
-// the screen widens to 8 again. As ImageMagick writes a colour: #rrggbb.
-std::string ProbeColour() {
-  const uint8_t grey = GameOverPicture()[size_t(ProbeY * 320 + ProbeX)];
+// How the window shows a grey of the pictures' palette: its 8 bits become the DAC's 6,
+// which the screen widens to 8 again. As ImageMagick writes a colour: #rrggbb.
+std::string ShownGrey(uint8_t grey) {
   const unsigned dac = grey >> 2;
   const unsigned shown = (dac << 2) | (dac >> 4);
   char hex[8];
   std::snprintf(hex, sizeof hex, "#%02X%02X%02X", shown, shown, shown);
   return hex;
 }
+
+constexpr uint8_t TitleGrey = 60;
+constexpr uint8_t MenuGrey = 90;
 
 // The data files the game keeps scrambled at rest, scrambled by the game's own scrambler.
 void Scramble(const std::filesystem::path& dir, const char* name) {
@@ -87,8 +89,8 @@ void WriteData(const ScratchDir& data) {
   const auto write = [&](const char* name, const Pixels& pixels) {
     ASSERT_EQ(image::WritePcxFile(data.path() / name, pixels, palette), "") << name;
   };
-  write("WYRMBIT.DAT", Filled(60));
-  write("MMENU.DAT", Filled(90));
+  write("WYRMBIT.DAT", Filled(TitleGrey));
+  write("MMENU.DAT", Filled(MenuGrey));
   write("QT.DAT", GameOverPicture());
   // The scene: empty floor with a wall 25 pixels ahead of the worm's head.
   Pixels scene = Filled(0);
@@ -101,17 +103,53 @@ void WriteData(const ScratchDir& data) {
   for (const char* name : {"WYRMBIT.DAT", "MMENU.DAT", "QT.DAT", "SCORES.DAT"}) Scramble(data.path(), name);
 }
 
+// The window's title as the window manager reads it: _NET_WM_NAME, in UTF-8 (the legacy
+// WM_NAME is not what desktops show). The game's window is found by its class, whatever
+// its title says.
+std::string TitleOf(const std::string& window) {
+  return "$(LC_ALL=C.UTF-8 xprop -notype -id " + window +
+         " _NET_WM_NAME 2>/dev/null | sed -n 's/^_NET_WM_NAME = \"\\(.*\\)\"$/\\1/p')";
+}
+
+// Shell lines that wait (a minute at most) for a window of the desktop (one that the window
+// manager lists) whose title (as above) matches the extended regular expression pattern,
+// and keep its id in variable; without one the script stops the game and exits with code.
+std::string WaitForWindowNamed(const std::string& pattern, const std::string& variable, int code) {
+  // A minute: on a loaded machine a window on llvmpipe can take many seconds to come up.
+  // A window can vanish while it is looked at (an X error), so the list is asked again.
+  return variable + "=''; for i in $(seq 1 300); do for w in $(xprop -root _NET_CLIENT_LIST 2>/dev/null | "
+         "grep -o '0x[0-9a-f]*'); do if printf '%s\\n' \"" + TitleOf("$w") + "\" | grep -Eq " + Quoted(pattern) +
+         "; then " + variable + "=$w; break 2; fi; done; sleep 0.2; done\n[ -n \"$" + variable +
+         "\" ] || { kill $pid; echo 'no window named " + pattern + "' >&2; exit " + std::to_string(code) + "; }\n";
+}
+
+// Runs script under a virtual X server with a window manager, as a desktop would show the
+// game. Each run looks for a free display from a number of its own, so runs side by side
+// do not pick the same one.
+int RunOnDesktop(const std::filesystem::path& script) {
+  const std::string command = "timeout 120 xvfb-run -a -n " + std::to_string(100 + ::getpid() % 800) +
+                              " -s '-screen 0 1280x1024x24' sh -c " +
+                              Quoted("openbox >/dev/null 2>&1 & sleep 0.5; sh " + Quoted(script.string()));
+  return std::system(command.c_str());
+}
+
+bool DesktopInstalled() {
+  return Installed("xvfb-run") && Installed("xauth") && Installed("xdotool") && Installed("xprop") &&
+         Installed("openbox");
+}
+
 TEST(WindowEndToEndTest, AGameRunsIntoTheWallAndShowsGameOver) {
-  if (!Installed("xvfb-run") || !Installed("xauth") || !Installed("xdotool") || !Installed("import")) {
-    GTEST_SKIP() << "needs xvfb-run, xauth, xdotool and ImageMagick's import";
+  if (!DesktopInstalled() || !Installed("import")) {
+    GTEST_SKIP() << "needs xvfb-run, xauth, xdotool, xprop, openbox and ImageMagick's import";
   }
   ScratchDir data;
   ScratchDir work;
   WriteData(data);
   const std::filesystem::path dump = work.path() / "dump";
 
-  // Keys go in once the window has the focus; the waits leave each screen time to come up
-  // (keys typed early would wait in the buffer anyway).
+  // Keys go in once the window has the focus, each once the screen that reads it is shown
+  // (the speed question is the first to read any). A screen is told by the probe's pixel,
+  // looked at in the window's largest 4:3 rectangle, centred, as it is shown.
   const std::string script =
       "set -u\n"
       // The X, D-Bus and OpenGL libraries keep allocations past the end that a sanitizer
@@ -120,39 +158,33 @@ TEST(WindowEndToEndTest, AGameRunsIntoTheWallAndShowsGameOver) {
       "env -u SDL_VIDEODRIVER " + Quoted(WYRMBIT_BINARY) + " --data " + Quoted(data.path().string()) +
       " --no-end-screen --dump " + Quoted(dump.string()) + " >" + Quoted((work.path() / "out").string()) + " 2>" +
       Quoted((work.path() / "err").string()) + " &\n"
-      "pid=$!\n"
-      // A search can meet a window that vanishes under it (an X error that ends xdotool),
-      // so it is asked again until the game's window is there.
-      "win=''; for i in $(seq 1 100); do\n"
-      "  win=$(xdotool search --name '^wyrmbit$' 2>/dev/null | head -n 1)\n"
-      "  [ -n \"$win\" ] && break; sleep 0.2\n"
-      "done\n"
-      "[ -n \"$win\" ] || { kill $pid; echo 'no window' >&2; exit 90; }\n"
+      "pid=$!\n" +
+      WaitForWindowNamed("^wyrmbit$", "win", 90) +
       "timeout 10 xdotool windowfocus --sync $win\n"
-      "sleep 0.5; xdotool key 1\n"        // the speed: 25 ms a frame
-      "sleep 0.5; xdotool key space\n"    // the title
-      "sleep 0.5; xdotool key 1\n"        // play
-      // The worm runs into the wall; the game-over picture then waits for q. The probe's
-      // pixel is looked at in the window's largest 4:3 rectangle, centred, as it is shown.
       "eval $(xdotool getwindowgeometry --shell $win)\n"
       "if [ $((WIDTH * 3)) -le $((HEIGHT * 4)) ]; then pw=$WIDTH; ph=$((WIDTH * 3 / 4));\n"
       "else ph=$HEIGHT; pw=$((HEIGHT * 4 / 3)); fi\n"
       "x=$(( (WIDTH - pw) / 2 + " + std::to_string(ProbeX) + " * pw / 320 ))\n"
       "y=$(( (HEIGHT - ph) / 2 + " + std::to_string(ProbeY) + " * ph / 200 ))\n"
-      "for i in $(seq 1 150); do\n"
-      "  import -window $win -crop 1x1+$x+$y txt:- 2>/dev/null | grep -qi '" + ProbeColour() + "' && break\n"
-      "  sleep 0.1\n"
-      "done\n"
+      "shows() {\n"
+      "  for i in $(seq 1 150); do\n"
+      "    import -window $win -crop 1x1+$x+$y txt:- 2>/dev/null | grep -qi \"$1\" && return 0\n"
+      "    sleep 0.1\n"
+      "  done\n"
+      "  return 1\n"
+      "}\n"
+      "xdotool key 1\n"  // the speed: 25 ms a frame
+      "shows '" + ShownGrey(TitleGrey) + "' || { kill $pid; echo 'no title' >&2; exit 93; }\n"
+      "xdotool key space\n"
+      "shows '" + ShownGrey(MenuGrey) + "' || { kill $pid; echo 'no menu' >&2; exit 94; }\n"
+      "xdotool key 1\n"  // play
+      // The worm runs into the wall; the game-over picture then waits for q.
+      "shows '" + ShownGrey(GameOverPicture()[size_t(ProbeY * 320 + ProbeX)]) + "'\n"
       "xdotool key ctrl+c\n"
       "wait $pid\n"
       "echo $? >" + Quoted((work.path() / "code").string()) + "\n";
   work.Write("play.sh", script);
-  // Each run looks for a free display from a number of its own, so runs side by side do
-  // not pick the same one.
-  const std::string command = "timeout 120 xvfb-run -a -n " + std::to_string(100 + ::getpid() % 800) +
-                              " -s '-screen 0 1280x1024x24' sh " +
-                              Quoted((work.path() / "play.sh").string());
-  ASSERT_EQ(std::system(command.c_str()), 0) << ReadFile(work.path() / "err");
+  ASSERT_EQ(RunOnDesktop(work.path() / "play.sh"), 0) << ReadFile(work.path() / "err");
 
   EXPECT_EQ(ReadFile(work.path() / "code"), "255\n")
       << ReadFile(work.path() / "out") << ReadFile(work.path() / "err");
@@ -170,35 +202,23 @@ TEST(WindowEndToEndTest, AGameRunsIntoTheWallAndShowsGameOver) {
   for (size_t at = 60 * 320; at < 64000; ++at) ASSERT_EQ(uint8_t(video[at]), expected[at]) << "offset " << at;
 }
 
-// Shell lines that wait (20 s at most) for a window whose name matches pattern and keep its id
-// in variable; without one the script stops the game and exits with code.
-std::string WaitForWindowNamed(const std::string& pattern, const std::string& variable, int code) {
-  // A minute: on a loaded machine a window on llvmpipe can take many seconds to come up.
-  return variable + "=''; for i in $(seq 1 300); do " + variable + "=$(xdotool search --name " + Quoted(pattern) +
-         " 2>/dev/null | head -n 1); [ -n \"$" + variable + "\" ] && break; sleep 0.2; done\n[ -n \"$" +
-         variable + "\" ] || { kill $pid; echo 'no window named " + pattern + "' >&2; exit " + std::to_string(code) +
-         "; }\n";
-}
-
 // The end screen keeps the window until a key: the title bar says how the game ended (and
 // where the link of a recorded session comes from), and the process ends with the game's
-// exit code only once the key has come.
+// exit code only once the key has come. Before that, Pause pauses and says so there. The
+// title is read as the window manager reads it, in UTF-8.
 TEST(WindowEndToEndTest, TheEndScreenWaitsForAKeyAndEndsWithTheGamesCode) {
-  if (!Installed("xvfb-run") || !Installed("xauth") || !Installed("xdotool")) {
-    GTEST_SKIP() << "needs xvfb-run, xauth and xdotool";
-  }
+  if (!DesktopInstalled()) GTEST_SKIP() << "needs xvfb-run, xauth, xdotool, xprop and openbox";
   const struct {
     const char* what;
     const char* keys;   // xdotool key arguments, typed at the speed question
-    const char* title;  // the end screen's title, as an xdotool --name pattern
+    const char* title;  // the end screen's title, as an extended regular expression
     const char* code;
     bool record = false;  // with --record WORK/game.txt
   } cases[] = {
-      {"a picture that is not there", "1", "ended: File error!$", "0\n"},
-      {"a bad typed number", "4 x Return", "ended with code 106$", "106\n"},
-      // xdotool matches bytes: the dash between, in UTF-8, is left to .*
-      {"a recorded session", "4 x Return", "ended with code 106 .* its link: wyrmbit --link /.*/game.txt$", "106\n",
-       true},
+      {"a picture that is not there", "1", "^wyrmbit \u2014 ended: File error!$", "0\n"},
+      {"a bad typed number", "4 x Return", "^wyrmbit \u2014 ended with code 106$", "106\n"},
+      {"a recorded session", "4 x Return",
+       "^wyrmbit \u2014 ended with code 106 \u2014 its link: wyrmbit --link /.*/game.txt$", "106\n", true},
   };
   for (const auto& c : cases) {
     ScratchDir data;
@@ -208,26 +228,59 @@ TEST(WindowEndToEndTest, TheEndScreenWaitsForAKeyAndEndsWithTheGamesCode) {
     const std::string script =
         "set -u\n"
         "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 "
-        // Without a window manager the window may start unfocused: no pause, so the title is
-        // "wyrmbit" until the end.
-        "env -u SDL_VIDEODRIVER " + Quoted(WYRMBIT_BINARY) + " --no-pause-on-focus-loss --data " + Quoted(data.path().string()) +
-        (c.record ? " --record " + Quoted((work.path() / "game.txt").string()) : std::string()) +
-        " >/dev/null 2>" + Quoted((work.path() / "err").string()) + " &\n"
+        // The C locale, as a desktop's menu may start the game with.
+        "env -u SDL_VIDEODRIVER -u LANG -u LC_ALL -u LC_CTYPE " + Quoted(WYRMBIT_BINARY) +
+        " --no-pause-on-focus-loss --data " + Quoted(data.path().string()) +
+        (c.record ? " --record " + Quoted((work.path() / "game.txt").string()) : std::string()) + " >/dev/null 2>" +
+        Quoted((work.path() / "err").string()) + " &\n"
         "pid=$!\n" +
         WaitForWindowNamed("^wyrmbit$", "win", 90) +
         "timeout 10 xdotool windowfocus --sync $win\n"
-        "sleep 0.5; xdotool key " + std::string(c.keys) + "\n" +
+        "xdotool key Pause\n" +
+        WaitForWindowNamed("^wyrmbit \u2014 Paused \u2014 press a key$", "paused", 93) +
+        "xdotool key space\n" +  // ends the pause; the game does not get it
+        WaitForWindowNamed("^wyrmbit$", "resumed", 94) +
+        "xdotool key " + std::string(c.keys) + "\n" +  // at the speed question, the first to read keys
         WaitForWindowNamed(c.title, "ended", 91) +
-        "sleep 1; kill -0 $pid || { echo 'ended before the key' >&2; exit 92; }\n"
+        // Not a wait for anything: the check that the end screen stays until the key. An end
+        // screen that did not wait would end the process within a few milliseconds.
+        "sleep 0.3; kill -0 $pid || { echo 'ended before the key' >&2; exit 92; }\n"
         "xdotool key space\n"
         "wait $pid\n"
         "echo $? >" + Quoted((work.path() / "code").string()) + "\n";
     work.Write("end.sh", script);
-    const std::string command = "timeout 120 xvfb-run -a -n " + std::to_string(100 + ::getpid() % 800) +
-                                " -s '-screen 0 1280x1024x24' sh " + Quoted((work.path() / "end.sh").string());
-    ASSERT_EQ(std::system(command.c_str()), 0) << c.what << ": " << ReadFile(work.path() / "err");
+    ASSERT_EQ(RunOnDesktop(work.path() / "end.sh"), 0) << c.what << ": " << ReadFile(work.path() / "err");
     EXPECT_EQ(ReadFile(work.path() / "code"), c.code) << c.what << ": " << ReadFile(work.path() / "err");
   }
+}
+
+// A second start while a game plays ends with 75; started from a desktop's menu, with no
+// terminal to show the reason, it says so in a box too, and ends once the box is closed.
+TEST(WindowEndToEndTest, ASecondStartWithoutATerminalSaysSoInABox) {
+  if (!DesktopInstalled()) GTEST_SKIP() << "needs xvfb-run, xauth, xdotool, xprop and openbox";
+  ScratchDir data;
+  ScratchDir work;
+  WriteData(data);
+  const std::string game = "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 env -u SDL_VIDEODRIVER " +
+                           Quoted(WYRMBIT_BINARY) + " --no-pause-on-focus-loss --data " + Quoted(data.path().string());
+  const std::string script =
+      "set -u\n" + game + " </dev/null >/dev/null 2>/dev/null &\n"
+      "pid=$!\n" +
+      WaitForWindowNamed("^wyrmbit$", "win", 90) +
+      game + " </dev/null >/dev/null 2>" + Quoted((work.path() / "err").string()) + " &\n"
+      "second=$!\n" +
+      WaitForWindowNamed("^wyrmbit cannot start$", "box", 91) +
+      "sleep 0.5; kill -0 $second || { kill $pid; echo 'ended before the box was closed' >&2; exit 92; }\n"
+      "timeout 10 xdotool windowfocus --sync $box; xdotool key Return\n"
+      "wait $second\n"
+      "echo $? >" + Quoted((work.path() / "code").string()) + "\n"
+      "kill $pid; wait $pid\n"
+      "exit 0\n";
+  work.Write("second.sh", script);
+  ASSERT_EQ(RunOnDesktop(work.path() / "second.sh"), 0) << ReadFile(work.path() / "err");
+  EXPECT_EQ(ReadFile(work.path() / "code"), "75\n");
+  EXPECT_NE(ReadFile(work.path() / "err").find("another game plays in this data directory"), std::string::npos)
+      << ReadFile(work.path() / "err");
 }
 
 }  // namespace

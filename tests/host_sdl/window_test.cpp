@@ -4,6 +4,7 @@
 #include <unistd.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
@@ -11,6 +12,7 @@
 
 #include "host/render/render.h"
 #include "hosts/sdl/window.h"
+#include "hosts/sdl/window_time.h"
 #include "image/png_file.h"
 #include "pc/clock.h"
 #include "pc/console.h"
@@ -18,6 +20,7 @@
 #include "pc/memory.h"
 #include "pc/process.h"
 #include "pc/reset.h"
+#include "pc/screen.h"
 #include "pc/vga.h"
 #include "support/fresh_machine.h"
 #include "support/scratch_dir.h"
@@ -358,18 +361,6 @@ TEST_F(WindowTest, KeysDuringAFrameSleepEnterWhenItEndsStampedWithItsEnd) {
   EXPECT_EQ(pc::keyboard::Count(), 1);
 }
 
-// SDL timers run on a thread of their own: the events come while the window waits.
-Uint32 PauseThenKeys(Uint32 interval, void* calls) {
-  int& call = *static_cast<int*>(calls);
-  if (++call == 1) {
-    PushKey(SDLK_a);  // ends the pause: neither it nor its text reaches the game
-    PushText("a");
-    return interval;
-  }
-  PushKey(SDLK_DOWN);
-  return 0;
-}
-
 TEST_F(WindowTest, PauseStopsTheClockUntilAKeyThatTheGameNeverGets) {
   Open();
   PushKey(SDLK_PAUSE);
@@ -377,15 +368,32 @@ TEST_F(WindowTest, PauseStopsTheClockUntilAKeyThatTheGameNeverGets) {
   EXPECT_STREQ(SDL_GetWindowTitle(window->Window()), "wyrmbit \u2014 Paused \u2014 press a key");
   EXPECT_TRUE(pc::keyboard::Empty());
 
-  // The key wait begins paused; 300 ms on a letter ends the pause, 300 ms after that the
-  // game's key comes. Only the second span is the game's time.
-  int calls = 0;
-  const uint64_t before = pc::clock::NowMs();
-  ASSERT_NE(SDL_AddTimer(300, PauseThenKeys, &calls), 0) << SDL_GetError();
+  // The key wait begins paused; a letter ends the pause, and neither it nor its text
+  // reaches the game; the key after it does.
+  PushKey(SDLK_a);
+  PushText("a");
+  PushKey(SDLK_DOWN);
   window->WaitForInput();
   EXPECT_EQ(TakeKeys(), (std::vector<std::pair<int, int>>{{0, 80}}));
-  EXPECT_LT(pc::clock::NowMs() - before, 550u) << "the paused span counted as the game's time";
   EXPECT_STREQ(SDL_GetWindowTitle(window->Window()), "wyrmbit");
+}
+
+// On made-up time, as the pacer's tests: a paused span is no time for the game, whether the
+// Pause key or the lost focus paused it, and the game goes on only once neither holds.
+TEST(WindowTime, APausedSpanIsNoTimeForTheGame) {
+  using std::chrono::milliseconds;
+  const Clock::time_point t0 = Clock::time_point{} + std::chrono::hours(1);
+  TimeState time;
+  time.pacer.Align(t0, 1000);
+  UpdatePause(time, true, t0 + milliseconds(100));  // the Pause key
+  time.paused_by_focus = true;
+  UpdatePause(time, true, t0 + milliseconds(200));  // the focus goes too
+  EXPECT_EQ(time.pacer.ClockAt(t0 + milliseconds(300), 1000), 1100u);
+  UpdatePause(time, false, t0 + milliseconds(400));  // a key ends the key's pause only
+  EXPECT_EQ(time.pacer.ClockAt(t0 + milliseconds(500), 1000), 1100u);
+  time.paused_by_focus = false;
+  UpdatePause(time, false, t0 + milliseconds(600));
+  EXPECT_EQ(time.pacer.ClockAt(t0 + milliseconds(900), 1000), 1400u);
 }
 
 TEST_F(WindowTest, LosingTheFocusPausesAndSaysSo) {
@@ -417,6 +425,77 @@ TEST_F(WindowTest, TheEndScreenSaysHowTheGameEndedAndGoesWithAKey) {
   quit.type = SDL_QUIT;
   SDL_PushEvent(&quit);
   window->ShowEndScreen({"ended with code 106", false});  // closing the window ends it too
+}
+
+// Where the window's words over the picture stand: the rows of their box (its paper, a
+// colour that the pattern and the black around it never show), and whether any of its
+// letters (white) are in it. None: no box.
+struct NoticeBox {
+  int top = -1;
+  int bottom = -1;
+  bool letters = false;
+};
+NoticeBox FindNotice(const Frame& frame) {
+  NoticeBox box;
+  for (int y = 0; y < frame.height; ++y) {
+    for (int x = 0; x < frame.width; ++x) {
+      if (frame.At(x, y) != 0x000060) continue;
+      if (box.top < 0) box.top = y;
+      box.bottom = y;
+    }
+  }
+  for (int y = std::max(box.top, 0); y <= box.bottom; ++y)
+    for (int x = 0; x < frame.width && !box.letters; ++x) box.letters = frame.At(x, y) == 0xFFFFFF;
+  return box;
+}
+
+// The pause, the end and a replay are told over the picture too (fullscreen has no title
+// bar): in the window's frame only, never in the game's pixels; the pause's words go with it.
+TEST_F(WindowTest, NoticesShowOverThePictureAndNeverInIt) {
+  script::ParsedScript replay = script::ParseKeyScript("wait:60000 1");
+  ASSERT_EQ(replay.error, "");
+  struct Case {
+    const char* what;
+    bool replaying;
+    double from, to;  // where the box must lie, in parts of the picture's height
+  };
+  for (const Case& c : {Case{"paused", false, 0.3, 0.7}, Case{"ended", false, 0.6, 1.0},
+                        Case{"replaying", true, 0.0, 0.4}}) {
+    SCOPED_TRACE(c.what);
+    WindowOptions options;
+    options.scale = 2;
+    if (c.replaying) options.replay = replay;
+    Open(options);
+    ShowPattern();
+    const std::vector<uint8_t> pixels(&pc::memory[pc::Linear(pc::VgaSegment, 0)],
+                                      &pc::memory[pc::Linear(pc::VgaSegment, 0)] + 64000);
+    ExpectPatternIn(Shown(), window->Layout().picture);
+    if (c.replaying) {
+      window->SleepUntil(pc::clock::NowMs() + 5);
+    } else if (std::string_view(c.what) == "paused") {
+      PushKey(SDLK_PAUSE);
+      window->PollInput();
+    } else {
+      PushKey(SDLK_SPACE);  // ends the end screen once it has been drawn
+      window->ShowEndScreen({"ended: File error!", false});
+    }
+    const render::Rect picture = window->Layout().picture;
+    const NoticeBox box = FindNotice(Shown());
+    ASSERT_GE(box.top, 0) << "no words over the picture";
+    EXPECT_TRUE(box.letters);
+    EXPECT_GE(box.top, picture.y + int(c.from * picture.h));
+    EXPECT_LE(box.bottom, picture.y + int(c.to * picture.h));
+    EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), &pc::memory[pc::Linear(pc::VgaSegment, 0)]))
+        << "the words went into the game's pixels";
+
+    if (std::string_view(c.what) == "paused") {
+      PushKey(SDLK_a);
+      window->PollInput();
+      ExpectPatternIn(Shown(), picture);
+      EXPECT_LT(FindNotice(Shown()).top, 0) << "the pause's words stayed";
+    }
+    window.reset();
+  }
 }
 
 // The window never gets smaller than a 4:3 picture of 320 x 240, before full screen or after.
@@ -537,6 +616,101 @@ TEST_F(WindowTest, F12WritesThePictureAsShownAsADatedPngAndSaysWhere) {
     EXPECT_EQ(colour, PatternColour(sx, sy)) << sx << "," << sy;
   }
   EXPECT_NE(std::string(SDL_GetWindowTitle(window->Window())).find("screenshot saved to "), std::string::npos);
+}
+
+// ---- pads ----
+
+// SDL's virtual joystick as a game controller, plugged in while the window is open.
+class PadTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    // The offscreen window never has the focus, without which SDL keeps a pad's events back.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    WindowTest::SetUp();
+  }
+  void Plug() {
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.name = "stand-in pad";
+    const int device = SDL_JoystickAttachVirtualEx(&desc);
+    ASSERT_GE(device, 0) << SDL_GetError();
+    joystick = SDL_JoystickOpen(device);
+    ASSERT_NE(joystick, nullptr) << SDL_GetError();
+    window->PollInput();
+  }
+  void TearDown() override {
+    if (joystick) SDL_JoystickClose(joystick);
+    WindowTest::TearDown();
+  }
+  void Press(SDL_GameControllerButton button) {
+    SDL_JoystickSetVirtualButton(joystick, button, 1);
+    window->PollInput();
+    SDL_JoystickSetVirtualButton(joystick, button, 0);
+    window->PollInput();
+  }
+  void Stick(int16_t x, int16_t y) {
+    SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTX, x);
+    SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTY, y);
+    window->PollInput();
+  }
+  SDL_Joystick* joystick = nullptr;
+};
+
+TEST_F(PadTest, APadTypesEachScreensKeys) {
+  Open();
+  Plug();
+  using Keys = std::vector<std::pair<int, int>>;
+  pc::screen::Show(pc::screen::Screen::Menu);
+  Press(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+  Press(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+  EXPECT_EQ(TakeKeys(), Keys{}) << "the highlight moves, nothing is typed";
+  Press(SDL_CONTROLLER_BUTTON_A);
+  EXPECT_EQ(TakeKeys(), (Keys{{'3', 4}}));
+
+  pc::screen::Show(pc::screen::Screen::Play);
+  Press(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+  Stick(0, 32767);
+  Stick(3000, 30000);  // still down: no second key
+  Stick(0, 0);
+  EXPECT_EQ(TakeKeys(), (Keys{{0, 75}, {0, 80}}));
+  Press(SDL_CONTROLLER_BUTTON_START);
+  EXPECT_STREQ(SDL_GetWindowTitle(window->Window()), "wyrmbit \u2014 Paused \u2014 press a key");
+  Press(SDL_CONTROLLER_BUTTON_A);  // plays on, and is not the game's
+  EXPECT_STREQ(SDL_GetWindowTitle(window->Window()), "wyrmbit");
+  EXPECT_EQ(TakeKeys(), Keys{});
+
+  pc::screen::Show(pc::screen::Screen::Name);
+  Press(SDL_CONTROLLER_BUTTON_DPAD_UP);
+  Press(SDL_CONTROLLER_BUTTON_A);
+  Press(SDL_CONTROLLER_BUTTON_B);
+  Press(SDL_CONTROLLER_BUTTON_START);
+  EXPECT_EQ(TakeKeys(), (Keys{{'B', 48}, {8, 14}, {13, 28}}));
+}
+
+TEST_F(PadTest, TheHintsShowOverThePictureOnceAPadIsUsedAndNeverInTheGamesFrame) {
+  Open();
+  ShowPattern();
+  pc::screen::Show(pc::screen::Screen::Menu);
+  Plug();
+  const Frame before = Shown();
+  const std::vector<uint8_t> video(&pc::memory[pc::Linear(pc::VgaSegment, 0)],
+                                   &pc::memory[pc::Linear(pc::VgaSegment, 0)] + 64000);
+  Press(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+  const Frame after = Shown();
+  const render::Rect picture = window->Layout().picture;
+  int changed_top = 0, changed_bottom = 0;
+  for (int y = picture.y; y < picture.y + picture.h; ++y) {
+    for (int x = picture.x; x < picture.x + picture.w; ++x) {
+      if (before.At(x, y) != after.At(x, y)) ++(y < picture.y + picture.h / 2 ? changed_top : changed_bottom);
+    }
+  }
+  EXPECT_EQ(changed_top, 0);
+  EXPECT_GT(changed_bottom, 1000) << "the menu's keys at the bottom of the picture";
+  EXPECT_TRUE(std::equal(video.begin(), video.end(), &pc::memory[pc::Linear(pc::VgaSegment, 0)]))
+      << "the game's frame buffer is the game's alone";
 }
 
 }  // namespace

@@ -18,80 +18,74 @@
 set -euo pipefail
 src=${1:?usage: check_includes.sh SRC}
 
-game_order=(game scores play video files runtime)
 # The folders say which library is which: every folder of host/ is shared by the hosts, every
 # folder of hosts/ is a host, so a new host or shared library needs no edit here.
-folders_of() { (cd "$src" && find "$1" -mindepth 1 -maxdepth 1 -type d 2>/dev/null | sort); }
-mapfile -t shared_host < <(folders_of host)
-mapfile -t hosts < <(folders_of hosts)
+folders_of() { (cd "$src" && find "$1" -mindepth 1 -maxdepth 1 -type d 2>/dev/null | sort | tr '\n' ' '); }
 
+# One pass of awk over every file: a shell loop that forks for each file and include took
+# seconds, and the suite runs this check many times over.
+shared_host=$(folders_of host)
+hosts=$(folders_of hosts)
+cd "$src"
+mapfile -d '' -t files < <(find . -type f \( -name '*.cpp' -o -name '*.h' \) -print0 | sort -z)
+[ ${#files[@]} -gt 0 ] || exit 0
+exec awk -v game_order="game scores play video files runtime" -v shared_host="$shared_host" -v hosts="$hosts" '
 # The layer of a path under src/ (a source file, or the header an include names).
-layer_of() {
-  case "$1" in
-    host/host.h | host/host.cpp) echo door ;;
-    host/*/* | hosts/*/*) echo "${1%/*}" ;;
-    */*) echo "${1%%/*}" ;;
-    *) echo "" ;;
-  esac
+function layer_of(path) {
+  if (path == "host/host.h" || path == "host/host.cpp") return "door"
+  if (path ~ /^hosts?\/[^\/]+\//) { sub(/\/[^\/]*$/, "", path); return path }
+  if (path ~ /\//) { sub(/\/.*$/, "", path); return path }
+  return ""
 }
-
-# The layers that files of layer $1 may include; "unknown" for a layer not in the table.
-may_use() {
-  local layer=$1 i
-  case "$layer" in
-    app) echo "app ${game_order[*]} pc door ${hosts[*]} ${shared_host[*]} image" ;;
-    pc | door) echo "pc door" ;;
-    image) echo "image" ;;
-    *)
-      for i in "${!game_order[@]}"; do
-        if [ "${game_order[$i]}" = "$layer" ]; then
-          echo "${game_order[*]:$i} pc"
-          return
-        fi
-      done
-      for i in "${shared_host[@]}"; do
-        if [ "$i" = "$layer" ]; then
-          echo "${shared_host[*]} pc door image"
-          return
-        fi
-      done
-      for i in "${hosts[@]}"; do
-        if [ "$i" = "$layer" ]; then
-          echo "$layer ${shared_host[*]} pc door image"
-          return
-        fi
-      done
-      echo unknown ;;
-  esac
+function in_list(word, list) { return index(" " list " ", " " word " ") > 0 }
+# The layers that files of layer l may include; "unknown" for a layer not in the table.
+function may_use(l,    n, order, i, rest) {
+  if (l == "app") return "app " game_order " pc door " hosts " " shared_host " image"
+  if (l == "pc" || l == "door") return "pc door"
+  if (l == "image") return "image"
+  n = split(game_order, order, " ")
+  for (i = 1; i <= n; i++) {
+    if (order[i] == l) {
+      rest = ""
+      for (; i <= n; i++) rest = rest order[i] " "
+      return rest "pc"
+    }
+  }
+  if (in_list(l, shared_host)) return shared_host " pc door image"
+  if (in_list(l, hosts)) return l " " shared_host " pc door image"
+  return "unknown"
 }
-
-failures=0
-while IFS= read -r -d '' file; do
-  path=${file#"$src"/}
-  layer=$(layer_of "$path")
-  allowed=$(may_use "$layer")
-  if [ "$allowed" = unknown ]; then
-    echo "src/$path: the layer ${layer:-of a file at the top} has no place in the layering" >&2
-    failures=$((failures + 1))
-    continue
-  fi
-  while IFS= read -r included; do
-    target=$(layer_of "$included")
-    [ -n "$target" ] || continue
-    case " $allowed " in
-      *" $target "*) ;;
-      *)
-        echo "src/$path: includes \"$included\": $layer may not use $target" >&2
-        failures=$((failures + 1)) ;;
-    esac
-  done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
-  if [ "$layer" != hosts/sdl ] && grep -qE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]SDL' "$file"; then
-    echo "src/$path: includes SDL: only the window host (hosts/sdl) may" >&2
-    failures=$((failures + 1))
-  fi
-done < <(find "$src" -type f \( -name '*.cpp' -o -name '*.h' \) -print0 | sort -z)
-
-if [ "$failures" -gt 0 ]; then
-  echo "$failures include(s) against the layering" >&2
-  exit 1
-fi
+FNR == 1 {
+  path = FILENAME
+  sub(/^\.\//, "", path)
+  layer = layer_of(path)
+  allowed = may_use(layer)
+  if (allowed == "unknown") {
+    printf "src/%s: the layer %s has no place in the layering\n", path,
+           (layer == "" ? "of a file at the top" : layer) > "/dev/stderr"
+    failures++
+    nextfile
+  }
+}
+/^[[:space:]]*#[[:space:]]*include[[:space:]]*"/ {
+  included = $0
+  sub(/^[[:space:]]*#[[:space:]]*include[[:space:]]*"/, "", included)
+  if (!sub(/".*$/, "", included)) next
+  target = layer_of(included)
+  if (target != "" && !in_list(target, allowed)) {
+    printf "src/%s: includes \"%s\": %s may not use %s\n", path, included, layer, target > "/dev/stderr"
+    failures++
+  }
+}
+/^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]SDL/ {
+  if (layer != "hosts/sdl") {
+    printf "src/%s: includes SDL: only the window host (hosts/sdl) may\n", path > "/dev/stderr"
+    failures++
+  }
+}
+END {
+  if (failures > 0) {
+    printf "%d include(s) against the layering\n", failures > "/dev/stderr"
+    exit 1
+  }
+}' "${files[@]}"

@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <array>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#undef SetCurrentDirectory  // a macro of windows.h that would rename the file layer's own
+#endif
 
 #include "machine_fixture.h"
 #include "pc/dos.h"
@@ -45,7 +51,13 @@ class DosTest : public MachineTest {
     return bytes;
   }
   static size_t OpenHostFiles() {
+#ifdef _WIN32
+    DWORD handles = 0;
+    GetProcessHandleCount(GetCurrentProcess(), &handles);
+    return handles;
+#else
     return size_t(std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
+#endif
   }
 
   ScratchDir dir;
@@ -76,6 +88,9 @@ TEST_F(DosTest, MissingNamesAndNamesOutsideTheDirectory) {
 }
 
 TEST_F(DosTest, LookupPrefersTheExactNameElseTheFirstMatchIgnoringCase) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a Windows directory cannot hold names that differ only in case";
+#endif
   dir.Write("scores.dat", "lower");
   const uint16_t h = OpenOrZero("SCORES.DAT");
   ASSERT_GE(h, 5);
@@ -285,8 +300,10 @@ TEST_F(DosTest, ReplacePutsANewFileOverTheOldInOneStep) {
   ASSERT_TRUE(Replace("SCORES.NEW", "SCORES.DAT"));
   // The existing entry is replaced under its own spelling; no second file appears.
   EXPECT_EQ(Contents("scores.dat"), "new table");
-  EXPECT_FALSE(dir.Exists("SCORES.DAT"));
-  EXPECT_FALSE(dir.Exists("SCORES.NEW"));
+  // By the directory's own names, which a file system that ignores case keeps spelled.
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir.path())) names.push_back(entry.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"scores.dat"});
 
   dir.Write("A.NEW", "a");
   ASSERT_TRUE(Replace("A.NEW", "A.DAT"));  // nothing to replace
@@ -389,6 +406,78 @@ TEST_F(DosTest, FailedCallsLeaveNothingOpen) {
   }
   EXPECT_EQ(OpenHostFiles(), before);
   EXPECT_EQ(OpenOrZero("RO.DAT"), holder + 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DosTest, HostFaultsAreNamedByTheirCauseNeverAsMissingOrDenied) {
+  dir.Write("A.DAT", "a");
+  dir.Write("B.NEW", "b");
+  struct Case {
+    const char* what;
+    Fault call;
+    int host_error;
+    unsigned skip;
+    bool (*step)();
+    uint16_t code;
+  };
+  static const auto opened = [](std::string_view name, bool create) {
+    uint16_t h = 0;
+    return (create ? Create(name, 0, h) : Open(name, OpenRead, h)) && Close(h);
+  };
+  const auto open = [] { return opened("A.DAT", false); };
+  const auto open_ignoring_case = [] { return opened("a.dat", false); };
+  const auto create = [] { return opened("C.DAT", true); };
+  const auto replace = [] { return Replace("B.NEW", "A.DAT"); };
+  const Case cases[] = {
+      {"the directory's stat, EIO", Fault::Stat, EIO, 0, open, error::ReadFault},
+      {"the lookup's stat, EIO", Fault::Stat, EIO, 1, open, error::ReadFault},
+      {"the lookup's stat, ESTALE", Fault::Stat, ESTALE, 1, open, error::ReadFault},
+      {"the lookup's stat, EOVERFLOW", Fault::Stat, EOVERFLOW, 1, open, error::ReadFault},
+      {"the lookup's stat, ENOMEM", Fault::Stat, ENOMEM, 1, open, error::ReadFault},
+      {"the open's own stat, EIO", Fault::Stat, EIO, 2, open, error::ReadFault},
+      {"a directory that cannot be listed, EIO", Fault::List, EIO, 0, open_ignoring_case, error::ReadFault},
+      {"a directory that may not be listed", Fault::List, EACCES, 0, open_ignoring_case, error::AccessDenied},
+      {"an open, EIO", Fault::Open, EIO, 0, open, error::ReadFault},
+      {"an open, EACCES", Fault::Open, EACCES, 0, open, error::AccessDenied},
+      {"a create, EIO", Fault::Open, EIO, 0, create, error::WriteFault},
+      {"a rename, EIO", Fault::Replace, EIO, 0, replace, error::WriteFault},
+      {"a rename, EACCES", Fault::Replace, EACCES, 0, replace, error::AccessDenied},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    InjectHostError(c.call, c.host_error, c.skip);
+    EXPECT_FALSE(c.step());
+    EXPECT_EQ(ErrorCode(), c.code);
+    EXPECT_EQ(Contents("A.DAT"), "a");
+    EXPECT_TRUE(open());  // the fault was one call's
+  }
+  EXPECT_FALSE(dir.Exists("C.DAT"));
+  // A name that is really missing is still "file not found".
+  InjectHostError(Fault::Stat, ENOENT, 1);
+  uint16_t h = 0;
+  EXPECT_FALSE(Open("NONE.DAT", OpenRead, h));
+  EXPECT_EQ(ErrorCode(), error::FileNotFound);
+}
+
+TEST_F(DosTest, CreateNeverWritesThroughALink) {
+  ScratchDir elsewhere;
+  elsewhere.Write("THEIRS.DAT", "another player's file");
+  fs::create_symlink(elsewhere.path() / "THEIRS.DAT", dir.path() / "SCORES.NEW");
+  fs::create_symlink(elsewhere.path() / "NOT-YET.DAT", dir.path() / "QT.$$$");
+  uint16_t h = 0;
+  for (const char* name : {"SCORES.NEW", "scores.new", "QT.$$$"}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(Create(name, 0, h));
+    EXPECT_EQ(ErrorCode(), error::AccessDenied);
+    EXPECT_FALSE(CreateNew(name, 0, h));
+    EXPECT_EQ(ErrorCode(), error::FileExists);
+  }
+  EXPECT_EQ(elsewhere.Read("THEIRS.DAT"), "another player's file");
+  EXPECT_FALSE(elsewhere.Exists("NOT-YET.DAT"));
+  EXPECT_TRUE(fs::is_symlink(dir.path() / "SCORES.NEW"));
 }
 
 }  // namespace

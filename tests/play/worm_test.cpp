@@ -60,7 +60,7 @@ TEST_F(PlayTest, TheTailFollowsTheRuleTable) {
       {4, 99, 100, 0, 100, 99, Wall, 100, 101, Wall, 4, 99, 100},
   };
   for (const TailCase& c : cases) {
-    SetUp();
+    StartCaseAfresh();
     S() = {};
     S().headX = 200, S().headY = 150, S().headDirection = 2;
     S().tailX = 100, S().tailY = 100, S().tailDirection = c.direction;
@@ -90,7 +90,7 @@ TEST_F(PlayTest, TheFirstTailStepTurnsOntoTheLineOrLeavesIt) {
   EXPECT_EQ(S().headX, 16);
   EXPECT_EQ(At(5, 85), ColourEmpty);
 
-  SetUp();
+  StartCaseAfresh();
   StartGame();
   Set(5, 86, Wall);  // a lit pixel of the scene below the tail: it goes down into it
   Frame();
@@ -142,7 +142,7 @@ TEST_F(PlayTest, AStraightGameDiesAtTheRightBorder) {
 
 TEST_F(PlayTest, SomethingLitAheadKillsInTheFirstFrame) {
   for (uint8_t colour : {uint8_t(1), play::ColourBorder, ColourWorm, uint8_t(255)}) {
-    SetUp();
+    StartCaseAfresh();
     StartGame(25);
     Set(16, 85, colour);
     Frame();
@@ -183,7 +183,7 @@ TEST_F(PlayTest, AnArrowSteersOneFrameAfterItsZeroAndLettersSteerToo) {
 TEST_F(PlayTest, AReverseKeyKillsAtOnce) {
   const std::vector<std::pair<uint8_t, int16_t>> reverses = {{'K', 2}, {'M', 4}, {'H', 3}, {'P', 1}};
   for (const auto& [key, direction] : reverses) {
-    SetUp();
+    StartCaseAfresh();
     S() = {};
     S().headX = 150, S().headY = 100, S().headDirection = direction;
     S().tailX = 100, S().tailY = 20, S().tailDirection = 2;
@@ -197,8 +197,8 @@ TEST_F(PlayTest, AReverseKeyKillsAtOnce) {
 class Steering : public PlayTest {
  protected:
   // The head at (150, 100) going right in the open; after its step it stands at (151, 100).
-  void SetUp() override {
-    PlayTest::SetUp();
+  void Prepare() override {
+    PlayTest::Prepare();
     S().headX = 150, S().headY = 100, S().headDirection = 2;
     S().tailX = 50, S().tailY = 20, S().tailDirection = 2;
     S().frameDelay = 10;
@@ -214,7 +214,7 @@ TEST_F(Steering, AFreeTurnIsTakenAndARefusedOneGoesStraightOn) {
   play::StepWorm();
   EXPECT_EQ(S().headDirection, 1);
 
-  SetUp();
+  StartCaseAfresh();
   Set(152, 100, Wall);  // lit straight ahead of the head's new place
   PressKey('H');
   play::StepWorm();
@@ -224,7 +224,7 @@ TEST_F(Steering, AFreeTurnIsTakenAndARefusedOneGoesStraightOn) {
   EXPECT_EQ(S().dead, 1);
   EXPECT_EQ(S().headX, 151);
 
-  SetUp();
+  StartCaseAfresh();
   Dot(152, 100);  // food straight ahead refuses the turn too, and is eaten next frame
   PressKey('P');
   play::StepWorm();
@@ -248,7 +248,7 @@ TEST_F(Steering, TheLookAheadEatsTheDotAndDiesOnWhatIsLit) {
   EXPECT_EQ(S().dead, 0);
 
   // A key for the way the worm goes eats the dot ahead at once...
-  SetUp();
+  StartCaseAfresh();
   Dot(152, 100);
   PressKey('M');
   play::StepWorm();
@@ -257,7 +257,7 @@ TEST_F(Steering, TheLookAheadEatsTheDotAndDiesOnWhatIsLit) {
   EXPECT_EQ(S().dead, 0);
 
   // ...and dies one frame early on a wall there, the head where it stands.
-  SetUp();
+  StartCaseAfresh();
   Set(152, 100, Wall);
   PressKey('M');
   play::StepWorm();
@@ -265,7 +265,7 @@ TEST_F(Steering, TheLookAheadEatsTheDotAndDiesOnWhatIsLit) {
   EXPECT_EQ(S().headX, 151);
 
   // A wall in the key's direction kills whether or not the turn could be taken.
-  SetUp();
+  StartCaseAfresh();
   Set(151, 101, Wall);
   PressKey('P');
   play::StepWorm();
@@ -306,7 +306,7 @@ TEST_F(Steering, HeadMealsScoreAndLightTheirPixel) {
   EXPECT_EQ(At(152, 100), ColourWorm);
 
   // Scene food met going right lights the last placed dot instead of itself.
-  SetUp();
+  StartCaseAfresh();
   Dot(40, 40);
   Set(151, 100, ColourFood);
   play::StepWorm();
@@ -316,7 +316,7 @@ TEST_F(Steering, HeadMealsScoreAndLightTheirPixel) {
   EXPECT_EQ(S().foodPresent, 0);
 
   // A dot placed on the head's own (unlit) pixel is covered, and still counts as present.
-  SetUp();
+  StartCaseAfresh();
   Dot(150, 100);
   play::StepWorm();
   EXPECT_EQ(At(150, 100), ColourWorm);

@@ -45,7 +45,9 @@ TEST_F(RecordingFormatTest, KeysComeBackAsTheyWentIn) {
       {{127, 14}, 507, 12},   {{'~', 41}, 90000, 13}, {{'\\', 43}, 90000, 13},
   };
   Header header{"9.9.9", 4321, std::vector<uint8_t>{'K', 0, 0xFF, '\r', '\n'},
-                {{"SCENES.DAT", true, 12, 0x0123456789abcdefull}, {"MY SCENE.PCX", false, 0, 0}}, std::nullopt};
+                {{"SCENES.DAT", true, 12, 0x0123456789abcdefull}, {"MY SCENE.PCX", false, 0, 0}}, {}, std::nullopt};
+  header.house_rules.pushDown = true;
+  header.house_rules.capitalQ = true;
   std::string error;
   const fs::path file = work.path() / "rec.txt";
   auto recorder = app::recording::Recorder::Start(file, header, error);
@@ -68,6 +70,8 @@ TEST_F(RecordingFormatTest, KeysComeBackAsTheyWentIn) {
   EXPECT_EQ(read.header.seed, 4321u);
   EXPECT_EQ(read.header.scores, header.scores);
   EXPECT_EQ(read.header.files, header.files);
+  EXPECT_EQ(read.header.house_rules, header.house_rules);
+  EXPECT_NE(work.Read("rec.txt").find("\n# house-rules: push-down,capital-q\n"), std::string::npos);
   ASSERT_EQ(read.script.events.size(), keys.size() + 1);
   for (size_t i = 0; i < keys.size(); ++i) {
     const auto& event = read.script.events[i];
@@ -95,13 +99,16 @@ TEST_F(RecordingFormatTest, KeysComeBackAsTheyWentIn) {
 
 TEST_F(RecordingFormatTest, NoScoreFileIsRecordedAsNone) {
   std::string error;
-  auto recorder = app::recording::Recorder::Start(work.path() / "rec.txt", Header{"1", 0, std::nullopt, {}, std::nullopt}, error);
+  auto recorder = app::recording::Recorder::Start(work.path() / "rec.txt", Header{"1", 0, std::nullopt, {}, {}, std::nullopt}, error);
   ASSERT_TRUE(recorder) << error;
   recorder->Finish(2);
   const auto read = app::recording::ParseRecording(work.Read("rec.txt"));
   ASSERT_EQ(read.error, "");
   EXPECT_FALSE(read.header.scores.has_value());
   EXPECT_TRUE(read.script.events.empty());
+  // The original way to play writes no rules line, as recordings made before rules had none.
+  EXPECT_EQ(work.Read("rec.txt").find("house-rules"), std::string::npos);
+  EXPECT_EQ(read.header.house_rules, scores::HouseRules{});
 }
 
 TEST_F(RecordingFormatTest, AFileThatCannotBeWrittenIsReported) {
@@ -130,6 +137,10 @@ TEST_F(RecordingFormatTest, BrokenRecordingsAreRefusedWithTheReason) {
       {head + "wait:5 1  # t=5 d=0\n2\n", "2 keys have 1 t= d= notes"},
       {head + "wait:5 1  # t=5 d=0\nwait:9 2  # t=10 d=0\n", "key 2 comes at 14 ms by its waits but its note says t=10"},
       {head + "wait:5 <entr>  # t=5 d=0\n", "unknown key name <entr>"},
+      {"# wyrmbit recording 1\n# version: 1\n# seed: 1\n# scores: none\n# house-rules: push-down,fly\n# keys:\n",
+       "a house rule this wyrmbit does not know: \"fly\""},
+      {"# wyrmbit recording 1\n# version: 1\n# seed: 1\n# scores: none\n# house-rules: push-down,,capital-q\n# keys:\n",
+       "a house rule this wyrmbit does not know: \"\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

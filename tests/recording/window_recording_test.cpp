@@ -18,6 +18,15 @@
 #include "recording/recording_support.h"
 #include "support/fresh_machine.h"
 
+#ifdef _WIN32
+// The C runtime of Windows has no setenv; its _putenv_s with an empty value unsets.
+inline int setenv(const char* name, const char* value, int) { return _putenv_s(name, value); }
+inline int unsetenv(const char* name) { return _putenv_s(name, ""); }
+constexpr const char* TemporaryVariable = "TMP";  // where GetTempPath looks first
+#else
+constexpr const char* TemporaryVariable = "TMPDIR";
+#endif
+
 namespace recording_test {
 namespace {
 
@@ -150,10 +159,10 @@ TEST_F(WindowRecordingTest, ASessionInTheWindowReplaysHeadlessAndInTheWindowExac
   ScratchDir dump;
   ScratchDir temporary;
   const std::string player_scores = data.Read("SCORES.DAT");
-  setenv("TMPDIR", temporary.path().c_str(), 1);
+  setenv(TemporaryVariable, temporary.path().string().c_str(), 1);
   const RunResult replay = RunWyrmbit({"--headless", "--replay", recording.string(), "--data",
                                        data.path().string(), "--dump", dump.path().string()});
-  unsetenv("TMPDIR");
+  unsetenv(TemporaryVariable);
   ASSERT_EQ(replay.code, 0) << replay.err << text;
   const Outcome headless = DumpOutcome(dump);
   EXPECT_EQ(headless.exit, 0);

@@ -13,8 +13,8 @@ using runtime::ByteFile;
 
 class ByteFiles : public RuntimeTest {
  protected:
-  void SetUp() override {
-    RuntimeTest::SetUp();
+  void Prepare() override {
+    RuntimeTest::Prepare();
     pc::dos::SetCurrentDirectory(dir.path());
   }
   ScratchDir dir;
@@ -72,7 +72,7 @@ TEST_F(ByteFiles, AClosedFileCannotBeUsed) {
   ByteFile file;
   std::array<uint8_t, 4> buffer{};
   EXPECT_EQ(ExitCode([&] { runtime::ReadBytesUpTo(file, buffer); }), 103);
-  SetUp();
+  StartCaseAfresh();
   EXPECT_EQ(ExitCode([&] { runtime::CloseByteFile(file); }), 103);
 }
 

@@ -159,7 +159,7 @@ TEST_F(Console, AnEmptyLineMovesOnAndKeepsWaiting) {
 
 TEST_F(Console, ABadWordStopsWith106AndTheReport) {
   for (std::string_view word : {"abc", "+", "12x", "$"}) {
-    SetUp();
+    StartCaseAfresh();
     Type(word);
     Type(" 5");
     Type(Enter);

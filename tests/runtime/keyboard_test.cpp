@@ -59,7 +59,7 @@ TEST_F(Keys, CtrlBreakEchoesCaretCAndEndsWith255) {
       [] { runtime::ReadConsoleLine(15); },
   };
   for (const auto& wait : waits) {
-    SetUp();
+    StartCaseAfresh();
     runtime::WriteConsoleText("prompt: ");
     exitChainRan = false;
     pc::ExitProcedure = NoteExit;

@@ -36,8 +36,7 @@ inline constexpr uint8_t ScanLeft = 75;
 
 class RuntimeTest : public FreshMachine {
  protected:
-  void SetUp() override {
-    FreshMachine::SetUp();
+  void Prepare() override {
     typist.typing = ScriptedHost::Typing::WhenRoom;
     host::Install(&typist);
   }

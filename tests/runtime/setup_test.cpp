@@ -65,7 +65,7 @@ TEST_F(Setup, EveryEndRunsTheExitChainThatRestoresTheHooks) {
       [] { runtime::StopWithFailure(2, 0x0201); },
   };
   for (const auto& end : ends) {
-    SetUp();
+    StartCaseAfresh();
     earlierRuns = 0;
     pc::ExitProcedure = EarlierExitProcedure;
     runtime::InitRuntimeSetup();

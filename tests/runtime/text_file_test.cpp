@@ -14,8 +14,8 @@ using runtime::TextFile;
 
 class TextFiles : public RuntimeTest {
  protected:
-  void SetUp() override {
-    RuntimeTest::SetUp();
+  void Prepare() override {
+    RuntimeTest::Prepare();
     pc::dos::SetCurrentDirectory(dir.path());
   }
 
@@ -120,7 +120,7 @@ TEST_F(TextFiles, AFullDiskStopsWith101) {
   EXPECT_NE(Screen().find("ZadOdodAravid 101 at 0001:0206."), std::string::npos) << Screen();
 
   // And while writing, once the pending lines are more than a buffer's worth.
-  SetUp();
+  StartCaseAfresh();
   pc::dos::SetDiskSpaceLimit(100);
   TextFile big;
   runtime::CreateTextFile(big, "BIG.DAT");
@@ -145,7 +145,7 @@ TEST_F(TextFiles, UsingAFileTheWrongWayStops) {
                          runtime::ReadTextLine(f, 8); }, 104},
   };
   for (const Case& c : cases) {
-    SetUp();
+    StartCaseAfresh();
     dir.Write("T.DAT", "A\r\n");
     TextFile file;
     EXPECT_EQ(ExitCode([&] { c.misuse(file); }), c.code);

@@ -13,8 +13,8 @@ using scores::HighScoreTable;
 
 class GameOver : public ScoresTest {
  protected:
-  void SetUp() override {
-    ScoresTest::SetUp();
+  void Prepare() override {
+    ScoresTest::Prepare();
     WritePicture("QT.DAT", 9);
     scores::CurrentScene.displayName.Assign("FOREST");
     scores::CurrentScene.pictureFile.Assign("FOREST.PCX");
@@ -53,7 +53,7 @@ TEST_F(GameOver, TheFirstBeatenEntryTakesTheResultInItsPlace) {
       {{100, 50}, -1, 0},  // a negative total does not beat the empty entries' 0
   };
   for (const Case& c : cases) {
-    SetUp();
+    StartCaseAfresh();
     SetScores(Padded(c.table));
     play::State.totalScore = c.total;
     Type("q");

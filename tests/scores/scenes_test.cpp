@@ -11,8 +11,8 @@ using scores::SceneList;
 
 class SceneMenu : public ScoresTest {
  protected:
-  void SetUp() override {
-    ScoresTest::SetUp();
+  void Prepare() override {
+    ScoresTest::Prepare();
     WritePicture("MMENU.DAT", 5);
     dir.Write("SCENES.DAT", "CITY\r\nCITY.PCX\r\nFOREST\r\nFOREST.PCX\r\nLONGSCENENAME\r\nABCDEFGHIJKLMN\r\n");
     CurrentScene.displayName.Assign("CITY");
@@ -81,13 +81,15 @@ TEST_F(SceneMenu, TheCursorMovesInStepsOfTenAndStopsAtBothEnds) {
   EXPECT_EQ(CursorRows(), (std::vector<int>{5, 5, 15, 25, 15, 15}));
   EXPECT_EQ(CurrentScene.displayName.View(), "FOREST");
 
-  SetUp();
+  StartCaseAfresh();
   scores::ReadSceneList();
   for (int i = 0; i < 20; ++i) Type("P");
   Type("\r");
   scores::RunSceneMenu();
-  EXPECT_EQ(CursorRows().back(), 175);
-  EXPECT_EQ(CursorRows()[17], 175);
+  const std::vector<int> rows = CursorRows();
+  ASSERT_GE(rows.size(), 18u);
+  EXPECT_EQ(rows.back(), 175);
+  EXPECT_EQ(rows[17], 175);
   // Scene 18 is not in the file: its empty texts are taken as they are.
   EXPECT_TRUE(CurrentScene.displayName.Empty());
   EXPECT_TRUE(CurrentScene.pictureFile.Empty());

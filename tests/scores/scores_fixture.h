@@ -38,8 +38,7 @@ inline constexpr uint8_t ScanUp = 72, ScanDown = 80;
 
 class ScoresTest : public FreshMachine {
  protected:
-  void SetUp() override {
-    FreshMachine::SetUp();
+  void Prepare() override {
     pc::dos::SetCurrentDirectory(dir.path());
     typist.pending.clear();
     screens_at_waits.clear();

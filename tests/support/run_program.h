@@ -6,12 +6,18 @@
 // of hanging.
 #pragma once
 
+#ifdef _WIN32
+#include <windows.h>
+// windows.h names its calls by macros; this one would rename the file layer's own.
+#undef SetCurrentDirectory
+#else
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <fcntl.h>
+#endif
 
 #include <chrono>
 #include <string>
@@ -21,7 +27,9 @@
 
 #include "support/scratch_dir.h"
 
+#ifndef _WIN32
 extern char** environ;
+#endif
 
 struct RunOptions {
   std::string stdin_text;                // the program's standard input
@@ -44,6 +52,7 @@ inline std::string_view NameOf(std::string_view assignment) {
   return assignment.substr(0, assignment.find('='));
 }
 
+#ifndef _WIN32
 inline std::vector<std::string> Environment(const RunOptions& options) {
   std::vector<std::string> env;
   for (char** entry = environ; *entry != nullptr; ++entry) {
@@ -64,8 +73,11 @@ inline std::vector<char*> Pointers(std::vector<std::string>& strings) {
   return pointers;
 }
 
+#endif
+
 }  // namespace run_program_detail
 
+#ifndef _WIN32
 inline RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                             const RunOptions& options = {}) {
   namespace detail = run_program_detail;
@@ -115,3 +127,118 @@ inline RunResult RunProgram(const std::string& program, const std::vector<std::s
   result.err = io.Read("err");
   return result;
 }
+#else
+// Windows: the same through CreateProcessW, each word quoted as the C runtime reads a
+// command line back into words, and every text in UTF-8 on our side.
+namespace run_program_detail {
+
+inline std::wstring Wide(std::string_view utf8) {
+  if (utf8.empty()) return {};
+  const int size = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), nullptr, 0);
+  std::wstring wide(size_t(size), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), wide.data(), size);
+  return wide;
+}
+
+inline std::string Narrow(std::wstring_view wide) {
+  if (wide.empty()) return {};
+  const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(wide.size()), nullptr, 0, nullptr, nullptr);
+  std::string utf8(size_t(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(wide.size()), utf8.data(), size, nullptr, nullptr);
+  return utf8;
+}
+
+// Backslashes count only before a quote: 2n+1 of them stand for n and a literal quote.
+inline std::wstring Quoted(const std::wstring& word) {
+  std::wstring quoted = L"\"";
+  size_t backslashes = 0;
+  for (wchar_t c : word) {
+    if (c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    quoted.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+    backslashes = 0;
+    quoted += c;
+  }
+  quoted.append(backslashes * 2, L'\\');
+  return quoted + L"\"";
+}
+
+inline std::vector<std::string> HostEnvironment() {
+  std::vector<std::string> env;
+  wchar_t* block = GetEnvironmentStringsW();
+  for (const wchar_t* entry = block; *entry != L'\0'; entry += wcslen(entry) + 1) env.push_back(Narrow(entry));
+  FreeEnvironmentStringsW(block);
+  return env;
+}
+
+struct Handle {
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  ~Handle() {
+    if (handle != INVALID_HANDLE_VALUE && handle != nullptr) CloseHandle(handle);
+  }
+};
+
+inline HANDLE Inheritable(const std::filesystem::path& path, bool write) {
+  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  return CreateFileW(path.c_str(), write ? FILE_APPEND_DATA : GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                     &inherit, write ? OPEN_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+}  // namespace run_program_detail
+
+inline RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                            const RunOptions& options = {}) {
+  namespace detail = run_program_detail;
+  ScratchDir io;
+  io.Write("stdin", options.stdin_text);
+  RunResult result;
+  const detail::Handle in{detail::Inheritable(io.path() / "stdin", false)};
+  const detail::Handle out{detail::Inheritable(io.path() / "out", true)};
+  const detail::Handle err{options.errors_into_out ? INVALID_HANDLE_VALUE : detail::Inheritable(io.path() / "err", true)};
+
+  std::wstring command = detail::Quoted(detail::Wide(program));
+  for (const std::string& arg : args) command += L" " + detail::Quoted(detail::Wide(arg));
+  std::vector<std::string> kept;
+  for (const std::string& entry : detail::HostEnvironment()) {
+    const std::string_view name = detail::NameOf(entry);
+    bool dropped = name.empty();
+    for (const std::string& unset : options.unset_env) dropped = dropped || name == unset;
+    for (const std::string& set : options.set_env) dropped = dropped || name == detail::NameOf(set);
+    if (!dropped) kept.push_back(entry);
+  }
+  kept.insert(kept.end(), options.set_env.begin(), options.set_env.end());
+  std::wstring environment;
+  for (const std::string& entry : kept) environment += detail::Wide(entry) + L'\0';
+  environment += L'\0';
+
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = in.handle;
+  startup.hStdOutput = out.handle;
+  startup.hStdError = options.errors_into_out ? out.handle : err.handle;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW,
+                      environment.data(), nullptr, &startup, &process)) {
+    result.err = "cannot start " + program;
+    return result;
+  }
+  const detail::Handle child{process.hProcess};
+  const detail::Handle thread{process.hThread};
+  const auto limit = std::chrono::duration_cast<std::chrono::milliseconds>(options.time_limit).count();
+  if (WaitForSingleObject(child.handle, DWORD(limit)) == WAIT_TIMEOUT) {
+    TerminateProcess(child.handle, 1);
+    WaitForSingleObject(child.handle, INFINITE);
+    result.timed_out = true;
+  } else {
+    DWORD code = 0;
+    GetExitCodeProcess(child.handle, &code);
+    result.code = int(code & 0xFF);
+  }
+  result.out = io.Read("out");
+  result.err = io.Read("err");
+  return result;
+}
+#endif

@@ -24,23 +24,27 @@ class ScratchDir {
   ScratchDir& operator=(const ScratchDir&) = delete;
 
   const std::filesystem::path& path() const { return path_; }
+  // A name of the directory from UTF-8 (a narrow name on Windows would be read as ANSI).
+  std::filesystem::path operator/(std::string_view name) const {
+    return path_ / std::filesystem::path(std::u8string(name.begin(), name.end()));
+  }
 
   void Write(std::string_view name, std::string_view bytes) const {
-    std::ofstream out(path_ / name, std::ios::binary);
+    std::ofstream out(*this / name, std::ios::binary);
     out.write(bytes.data(), std::streamsize(bytes.size()));
   }
   void Write(std::string_view name, const std::vector<uint8_t>& bytes) const {
     Write(name, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   }
   std::string Read(std::string_view name) const {
-    std::ifstream in(path_ / name, std::ios::binary | std::ios::ate);
+    std::ifstream in(*this / name, std::ios::binary | std::ios::ate);
     if (!in) return {};
     std::string bytes(std::size_t(in.tellg()), '\0');
     in.seekg(0);
     in.read(bytes.data(), std::streamsize(bytes.size()));
     return bytes;
   }
-  bool Exists(std::string_view name) const { return std::filesystem::exists(path_ / name); }
+  bool Exists(std::string_view name) const { return std::filesystem::exists(*this / name); }
 
  private:
   std::filesystem::path path_;

@@ -1,6 +1,5 @@
 // wyrmbit-pcx run as players run it: a program, its exit code and what it writes.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <array>
 #include <cstdint>
@@ -10,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "files/scrambler.h"
 #include "image/pcx_writer.h"
 #include "image/png_file.h"
 #include "pc/vga.h"
@@ -23,7 +23,12 @@ using Colour = std::array<uint8_t, 3>;
 
 constexpr int Width = 320;
 constexpr int Height = 200;
+// The Linux ImageMagick: a Windows build (under Wine) sees the same file but cannot start it.
+#ifdef _WIN32
+constexpr const char* ImageMagick = "ImageMagick is a Linux program here";
+#else
 constexpr const char* ImageMagick = "/usr/bin/convert";
+#endif
 
 fs::path Tool() {
   const char* build = std::getenv("WYRMBIT_BUILD_DIR");
@@ -95,7 +100,7 @@ TEST_F(WyrmbitPcx, TheWriterSPicturesReadInImageMagick) {
   if (!fs::exists(ImageMagick)) GTEST_SKIP() << ImageMagick << " is not installed";
   const std::vector<int> numbers = Numbers();
   std::vector<uint8_t> pixels(numbers.begin(), numbers.end());
-  pixels[5] = 0xC7;  // a single value that needs its own run byte
+  pixels.at(5) = 0xC7;  // a single value that needs its own run byte
   std::array<Colour, 256> palette{};
   for (int i = 0; i < 256; ++i) palette[std::size_t(i)] = DacColour(i);
   ASSERT_EQ(image::WritePcxFile(dir.path() / "OURS.PCX", pixels, palette), "");
@@ -122,6 +127,58 @@ TEST_F(WyrmbitPcx, IndexedPngThereAndBackIsUnchanged) {
   ASSERT_TRUE(back.indexed);
   EXPECT_EQ(back.indexedImage.pixels, source.pixels);
   EXPECT_EQ(back.indexedImage.palette, source.palette);
+}
+
+// The title, menu and game-over pictures lie scrambled in a data directory: frompng writes
+// them so by their names (or as told), and topng reads either form back to the same picture.
+TEST_F(WyrmbitPcx, PicturesGoThereAndBackInTheFormTheGameKeepsThem) {
+  image::IndexedImage source;
+  source.width = Width;
+  source.height = Height;
+  for (int n : Numbers()) source.pixels.push_back(uint8_t(n + 7));
+  for (int i = 0; i < 256; ++i) source.palette.push_back(DacColour(i * 3));
+  ASSERT_EQ(image::WriteIndexedPng(dir.path() / "in.png", source), "");
+  std::array<Colour, 256> palette{};
+  std::copy(source.palette.begin(), source.palette.end(), palette.begin());
+  const std::vector<uint8_t> plain = image::EncodePcx(source.pixels, palette);
+  std::vector<uint8_t> scrambled = plain;
+  files::ToggleBytes(scrambled, files::ScrambleKey());
+
+  struct Case {
+    std::vector<std::string> options;
+    const char* name;
+    bool scrambled;
+  };
+  for (const Case& c : {Case{{}, "WYRMBIT.DAT", true}, Case{{}, "qt.dat", true}, Case{{}, "MMENU.DAT", true},
+                        Case{{}, "SCENE.PCX", false}, Case{{"--plain"}, "MMENU.DAT", false},
+                        Case{{"--scrambled"}, "MINE.PCX", true}}) {
+    SCOPED_TRACE(c.name + (c.options.empty() ? std::string() : " " + c.options[0]));
+    std::vector<std::string> args = {"frompng"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    args.insert(args.end(), {Path("in.png"), Path(c.name)});
+    ASSERT_EQ(Run(args).code, 0);
+    const std::string written = dir.Read(c.name);
+    const std::vector<uint8_t>& expected = c.scrambled ? scrambled : plain;
+    EXPECT_EQ(written, std::string(expected.begin(), expected.end()));
+
+    ASSERT_EQ(Run({"topng", Path(c.name), Path("back.png")}).code, 0);
+    image::PngContents back;
+    ASSERT_EQ(image::ReadPng(dir.path() / "back.png", back), "");
+    EXPECT_EQ(back.indexedImage.pixels, source.pixels);
+    EXPECT_EQ(back.indexedImage.palette, source.palette);
+    fs::remove(dir.path() / "back.png");
+  }
+  EXPECT_EQ(Run({"frompng", "--plain", "--scrambled", Path("in.png"), Path("X.PCX")}).code, 64);
+
+  // The pictures the build ships, scrambled as a data directory holds them.
+  const fs::path shipped = Tool().parent_path().parent_path().parent_path() / "data";
+  for (const char* name : {"WYRMBIT.DAT", "MMENU.DAT", "QT.DAT"}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(fs::exists(shipped / name)) << shipped;
+    const Outcome outcome = Run({"topng", (shipped / name).string(), Path("shipped.png")});
+    EXPECT_EQ(outcome.code, 0) << outcome.errors;
+    EXPECT_TRUE(dir.Exists("shipped.png"));
+  }
 }
 
 TEST_F(WyrmbitPcx, RgbPngColoursAreNumberedInOrderOfFirstAppearance) {

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cerrno>
 #include <array>
 #include <functional>
 #include <string>
@@ -220,6 +221,46 @@ TEST_F(Pcx, AMissingFileTakesNoHeap) {
   EXPECT_EQ(video::PcxError, 1);
   EXPECT_EQ(heapCalls, 0);
   EXPECT_EQ(WindowCopy(), before);
+}
+
+// A fault that may pass is tried once more, so that the game-over picture, and the save
+// after it, need not be lost to it; the failure that stays is kept by its DOS code.
+TEST_F(Pcx, AnOpenThatFailsByAFaultThatMayPassIsTriedOnceMore) {
+  const Bytes picture = MakePcx(Literals(64));
+  struct Case {
+    const char* what;
+    void (*arrange)();
+    uint8_t error;
+    uint16_t openFailure;
+  };
+  const Case cases[] = {
+      {"a read fault once", [] { pc::dos::InjectFault(pc::dos::Fault::Open, 30); }, 0, 0},
+      {"a file in use once", [] { pc::dos::InjectFault(pc::dos::Fault::Open, 32); }, 0, 0},
+      {"a read fault twice",
+       [] {
+         pc::dos::InjectFault(pc::dos::Fault::Open, 30);
+         pc::dos::InjectHostError(pc::dos::Fault::Open, EIO);
+       },
+       1, 30},
+      {"access denied, not tried again",
+       [] {
+         pc::dos::InjectFault(pc::dos::Fault::Open, 5);
+         pc::dos::InjectFault(pc::dos::Fault::Read, 30);  // a second open would read and meet this
+       },
+       1, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    pc::dos::ResetDos();
+    pc::dos::SetCurrentDirectory(dir.path());
+    c.arrange();
+    Load(picture);
+    EXPECT_EQ(video::PcxError, c.error);
+    EXPECT_EQ(video::PcxOpenFailure, c.openFailure);
+    EXPECT_TRUE(ClosedAgain("PIC.PCX"));
+  }
+  video::LoadPcx("NOWHERE.PCX");
+  EXPECT_EQ(video::PcxOpenFailure, 2);
 }
 
 TEST_F(Pcx, NoReadBufferIsAFileErrorWithTheFileClosed) {

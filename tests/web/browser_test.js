@@ -8,7 +8,6 @@
 'use strict';
 
 const assert = require('assert');
-const childProcess = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
@@ -20,22 +19,8 @@ const SEED = 43200000;
 
 // ---- native runs ----
 
-// A run plays in a copy of the shipped data: the game changes its data files as it goes.
-function nativeRun(args, name) {
-  const out = fs.mkdtempSync(path.join(options.work, name + '-'));
-  const data = path.join(out, 'data');
-  fs.cpSync(options.data, data, { recursive: true });
-  const dump = path.join(out, 'dump');
-  const run = childProcess.spawnSync(options.native, ['--headless', '--data', data, '--dump', dump, ...args],
-                                     { encoding: 'utf8', timeout: 60000 });
-  return { exit: run.status, stderr: run.stderr, dump: support.readDump(dump) };
-}
-
-function nativeReplay(recording, name) {
-  const file = path.join(options.work, name + '.txt');
-  fs.writeFileSync(file, recording);
-  return nativeRun(['--replay', file], name);
-}
+const nativeRun = (args, name) => support.nativeRun(options, args, name);
+const nativeReplay = (recording, name) => support.nativeReplay(options, recording, name);
 
 // ---- the comparisons ----
 
@@ -45,12 +30,14 @@ function assertSameScreen(shot, native, what) {
   assertSameMachine(shot, native.dump, what, null);
 }
 
-function assertSameMachine(shot, dump, what, exit) {
+// canvasAsNative false: the page's picture is not the dump's screen.png (after a break).
+function assertSameMachine(shot, dump, what, exit, canvasAsNative = true) {
   const expected = { ...dump.state, exit };
   assert.deepStrictEqual(shot.state, expected, what + ': state');
   assert.ok(Buffer.compare(shot.video, dump.video) === 0, what + ': video memory differs');
   assert.ok(Buffer.compare(shot.dac, dump.dac) === 0, what + ': DAC differs');
   assert.strictEqual(shot.text, dump.text, what + ': text screen');
+  if (!canvasAsNative) return;
   const png = dump.screen;
   assert.strictEqual(shot.canvas.width + 'x' + shot.canvas.height, png.width + 'x' + png.height, what + ': picture size');
   const differing = support.differingPixels(shot.canvas, png);
@@ -151,23 +138,32 @@ test('a recording made with other data is refused by name', async (browser) => {
 
 // The ends: the page says how, the state holds the exit code, and the native replay of the
 // page's recording ends alike.
-for (const [name, keys, code] of [
-  ['the quit', ['1', ' ', '4'], 0],
-  ['Ctrl+Break', ['1', ' ', 'Control+Pause'], 255],
-  ['a bad typed number', ['4', 'x', 'Enter'], 106],
+for (const [name, keys, code, words, explained] of [
+  ['the quit', ['1', ' ', '4'], 0, 'ended', 'The game has ended.'],
+  ['Ctrl+Break', ['1', ' ', 'Control+Pause'], 255, 'ended: Ctrl-Break', 'The game was broken off (Ctrl+Break).'],
+  ['a bad typed number', ['4', 'x', 'Enter'], 106, 'ended with code 106', 'That was not a number (error 106).'],
 ]) {
   test('the end by ' + name, async (browser) => {
     const page = await support.open(browser, SEED);
     for (const key of keys.slice(0, -1)) await page.keyAtWait(key);
+    const before = (await page.snapshot()).canvas;
     await page.key(keys[keys.length - 1]);
     const end = await page.untilEnded();
     assert.strictEqual(end.code, code, 'the page\'s end');
     const shot = await page.snapshot();
     assert.strictEqual(shot.state.exit, code, 'state().exit');
     assert.ok(await page.endShown(), 'the page shows the end and offers to play again');
+    // In the program's words, as the window's title says them.
+    assert.strictEqual(await page.page.title(), 'wyrmbit \u2014 ' + words, 'the page\'s title');
+    assert.ok(await page.noticeSays(new RegExp('^' + explained.replace(/[().+]/g, '\\$&') + ' Exit code ' + code + '\\.')),
+              'the notice says ' + explained);
     const native = nativeReplay(await page.recording(), 'end');
     assert.strictEqual(native.exit, code, 'the native replay\'s exit code: ' + native.stderr);
-    assertSameMachine(shot, native.dump, name, code);
+    // A break's "^C" is in the memory as black cells at the cursor, but the page keeps the
+    // picture the player saw.
+    const broken = code === 255;
+    if (broken) assert.ok(Buffer.compare(shot.canvas.rgba, before.rgba) === 0, 'the break left its mark on the picture');
+    assertSameMachine(shot, native.dump, name, code, !broken);
     await page.close();
   });
 }
@@ -199,16 +195,16 @@ test('losing the focus pauses the game', async (browser) => {
   const page = await support.open(browser, SEED);
   for (const key of ['1', ' ']) await page.keyAtWait(key);
   await page.key('1');
-  await page.wait(300);
+  await page.untilFramesPast(0);
   await page.focus(false);
   const before = (await page.snapshot()).state;
+  // Not a wait for anything: the span in which no frame may come (16 of them unpaused).
   await page.wait(400);
   const paused = (await page.snapshot()).state;
   assert.strictEqual(paused.play.frameCount, before.play.frameCount, 'no frame while paused');
   assert.ok(await page.noticeSays(/Paused/), 'the page says it is paused');
   await page.focus(true);
-  await page.wait(300);
-  assert.ok((await page.snapshot()).state.play.frameCount > paused.play.frameCount, 'frames again after focus');
+  await page.untilFramesPast(paused.play.frameCount);
   await page.close();
 });
 
@@ -226,6 +222,12 @@ test('the single file plays from file://', async (browser) => {
   await context.close();
 });
 
+require('./access_cases')(test, support, options);
+require('./words_cases')(test, support, options);
+require('./comforts_cases')(test, support, options);
+require('./onetab_cases')(test, support, options);
+require('./touch_cases')(test, support, options);
+require('./install_cases')(test, support, options);
 require('./links_cases')(test, support, options);
 
 // ---- running them ----

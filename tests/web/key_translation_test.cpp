@@ -24,7 +24,7 @@ struct KeyCase {
   KeyAction action;
   uint8_t character;
   uint8_t scan;
-  bool keepFromBrowser;
+  bool keep_from_browser;
 };
 
 const KeyCase key_cases[] = {
@@ -72,7 +72,7 @@ TEST(WebKeyTranslation, GivesThePcKeyOfEachKeydown) {
   for (const KeyCase& c : key_cases) {
     const KeyTranslation translation = TranslateKeyDown(c.key, c.code, c.held);
     EXPECT_EQ(translation.action, c.action) << c.what;
-    EXPECT_EQ(translation.keepFromBrowser, c.keepFromBrowser) << c.what;
+    EXPECT_EQ(translation.keep_from_browser, c.keep_from_browser) << c.what;
     if (c.action != KeyAction::Key) continue;
     EXPECT_EQ(translation.key.character, c.character) << c.what;
     if (c.scan != 0 || c.character == 0) {

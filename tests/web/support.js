@@ -22,16 +22,21 @@ function parseOptions(args) {
   return options;
 }
 
-// The site on a free port of the loopback, by the same server as scripts/web serve.
-function serve(site) {
+// The site on a free port of the loopback (or on port), by the same server as scripts/web serve.
+function serve(site, port = 0) {
   return new Promise((resolve, reject) => {
-    const server = childProcess.spawn(process.execPath, [path.join(root, 'web', 'serve.js'), site, '0'],
+    const server = childProcess.spawn(process.execPath, [path.join(root, 'web', 'serve.js'), site, String(port)],
                                       { stdio: ['ignore', 'pipe', 'inherit'] });
     let said = '';
     server.stdout.on('data', (chunk) => {
       said += chunk;
       const found = said.match(/http:\/\/[0-9.]+:\d+\//);
-      if (found) resolve({ address: found[0], stop: () => server.kill() });
+      // stop resolves once the server has gone and its port is free again.
+      const stop = () => new Promise((gone) => {
+        server.once('exit', () => gone());
+        server.kill();
+      });
+      if (found) resolve({ address: found[0], stop });
     });
     server.on('exit', (code) => reject(new Error('the server ended with ' + code)));
   });
@@ -136,6 +141,26 @@ function differingPixels(canvas, png) {
   return differing;
 }
 
+// ---- native runs ----
+
+// A run plays in a copy of the shipped data: the game changes its data files as it goes.
+// options as parseOptions gives them, with work, the directory for the runs.
+function nativeRun(options, args, name) {
+  const out = fs.mkdtempSync(path.join(options.work, name + '-'));
+  const data = path.join(out, 'data');
+  fs.cpSync(options.data, data, { recursive: true });
+  const dump = path.join(out, 'dump');
+  const run = childProcess.spawnSync(options.native, ['--headless', '--data', data, '--dump', dump, ...args],
+                                     { encoding: 'utf8', timeout: 60000 });
+  return { exit: run.status, stderr: run.stderr, dump: readDump(dump), data };
+}
+
+function nativeReplay(options, recording, name) {
+  const file = path.join(options.work, name + '.txt');
+  fs.writeFileSync(file, recording);
+  return nativeRun(options, ['--replay', file], name);
+}
+
 // ---- a page of the site ----
 
 const KEY_NAMES = { ' ': 'Space' };
@@ -145,12 +170,15 @@ const KEY_NAMES = { ' ': 'Space' };
 // on straight, and an arrow key reaches the worm two steps after it comes (its character 0
 // is read in one frame, its scan code in the next), so each turn's key is typed two steps
 // before the turn.
-async function steerInPage(least) {
+// steerer names a function of the page's window that turns the worm by other means than a
+// keydown (a swipe, a pad's press), given the arrow key's name; it may be async.
+async function steerInPage([least, steerer]) {
   const Up = 1, Right = 2, Down = 3, Left = 4;
   const step = { 1: [0, -1], 2: [1, 0], 3: [0, 1], 4: [-1, 0] };
   const keyOf = { 1: 'ArrowUp', 2: 'ArrowRight', 3: 'ArrowDown', 4: 'ArrowLeft' };
   const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-  const press = (key) => window.dispatchEvent(new KeyboardEvent('keydown', { key, code: key }));
+  const press = steerer ? (key) => window[steerer](key)
+                        : (key) => window.dispatchEvent(new KeyboardEvent('keydown', { key, code: key }));
 
   // The turns from the head to the dot: [{at, direction}], at least three steps apart (and
   // from the head), so that each turn's key can come two steps ahead of it.
@@ -229,7 +257,7 @@ async function steerInPage(least) {
         await pause(2);
       }
       if (late) break;
-      press(keyOf[turn.direction]);
+      await press(keyOf[turn.direction]);
       d = turn.direction;
     }
     if (late) {
@@ -272,13 +300,18 @@ class Page {
     await this.page.waitForFunction(() => wyrmbit.waitingForKey(), null, { timeout, polling: 10 });
   }
 
+  // Until the game has played more than frames frames.
+  async untilFramesPast(frames, timeout = 20000) {
+    await this.page.waitForFunction((n) => wyrmbit.state().play.frameCount > n, frames, { timeout, polling: 10 });
+  }
+
   async untilEnded(timeout = 20000) {
     await this.page.waitForFunction(() => wyrmbit.ended() !== null, null, { timeout, polling: 10 });
     return this.page.evaluate(() => wyrmbit.ended());
   }
 
-  async steerToFood(least) {
-    const reached = await this.page.evaluate(steerInPage, least);
+  async steerToFood(least, steerer = null) {
+    const reached = await this.page.evaluate(steerInPage, [least, steerer]);
     if (!reached) throw new Error('the worm could not be steered to a score of ' + least);
   }
 
@@ -375,4 +408,4 @@ async function open(browserOrContext, seed, extra = '') {
   return wrapped;
 }
 
-module.exports = { Page, parseOptions, serve, setBase, base: () => base, launchOptions, readDump, decodePng, differingPixels, open };
+module.exports = { Page, parseOptions, nativeRun, nativeReplay, serve, setBase, base: () => base, launchOptions, readDump, decodePng, differingPixels, open };

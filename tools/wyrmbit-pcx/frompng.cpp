@@ -1,13 +1,22 @@
 // frompng: a 320 x 200 PNG of at most 256 colours as a PCX picture the game loads. An
 // indexed PNG keeps its indices and palette; the colours of any other PNG are numbered in
 // the order they first appear, reading rows from the top.
+//
+// The file is written in the form the game keeps it in at rest: the title, menu and
+// game-over pictures (WYRMBIT.DAT, MMENU.DAT, QT.DAT) scrambled, every other picture plain,
+// so a picture made for a data directory can be put in as it is. --plain and --scrambled
+// choose the form whatever the name.
 #include <array>
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "commands.h"
+#include "files/scrambler.h"
+#include "game/main_menu.h"
 #include "image/pcx_writer.h"
 #include "image/png_file.h"
 
@@ -19,12 +28,43 @@ constexpr int Height = 200;
 
 using Palette = std::array<std::array<uint8_t, 3>, 256>;
 
+bool SameLetters(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; };
+    if (upper(a[i]) != upper(b[i])) return false;
+  }
+  return true;
+}
+
+// Whether the game keeps a picture of this name scrambled at rest (the names match as DOS
+// matches them, ignoring case).
+bool KeptScrambled(const std::filesystem::path& out) {
+  const std::string name = out.filename().string();
+  for (std::string_view kept : game::ScrambledFiles) {
+    if (kept != files::ScoreFileName && SameLetters(name, kept)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 int RunFromPng(std::span<char*> args) {
+  std::optional<bool> scrambled;
+  while (!args.empty() && std::string_view(args[0]).starts_with("--")) {
+    const std::string_view option = args[0];
+    if (option == "--plain" || option == "--scrambled") {
+      if (scrambled) return UsageError("frompng takes one of --plain and --scrambled");
+      scrambled = option == "--scrambled";
+    } else {
+      return UsageError("frompng knows no option " + std::string(option));
+    }
+    args = args.subspan(1);
+  }
   if (args.size() != 2) return UsageError("frompng takes IN.PNG and OUT.PCX");
   const std::filesystem::path in = args[0];
   const std::filesystem::path out = args[1];
+  if (!scrambled) scrambled = KeptScrambled(out);
 
   image::PngContents contents;
   if (const std::string error = image::ReadPng(in, contents); !error.empty()) return Refuse(error);
@@ -58,7 +98,9 @@ int RunFromPng(std::span<char*> args) {
       pixels[i] = found->second;
     }
   }
-  if (const std::string error = image::WritePcxFile(out, pixels, palette); !error.empty()) return Refuse(error);
+  std::vector<uint8_t> bytes = image::EncodePcx(pixels, palette);
+  if (*scrambled) files::ToggleBytes(bytes, files::ScrambleKey());
+  if (const std::string error = image::WriteBytesFile(out, bytes); !error.empty()) return Refuse(error);
   return ExitDone;
 }
 

@@ -20,9 +20,12 @@ struct Command {
 
 const auto Commands = std::to_array<Command>({
     {"topng", "IN.PCX OUT.PNG",
-     "the picture as the game shows it, 320 x 200, as an indexed PNG with its palette", RunToPng},
-    {"frompng", "IN.PNG OUT.PCX",
-     "a 320 x 200 PNG of at most 256 colours as a picture the game loads", RunFromPng},
+     "the picture as the game shows it, 320 x 200, as an indexed PNG with its palette;\n"
+     "      a picture scrambled as the game keeps it at rest is read as well", RunToPng},
+    {"frompng", "[--plain | --scrambled] IN.PNG OUT.PCX",
+     "a 320 x 200 PNG of at most 256 colours as a picture the game loads, in the form\n"
+     "      the game keeps it in: WYRMBIT.DAT, MMENU.DAT and QT.DAT scrambled, others plain",
+     RunFromPng},
     {"check", CheckArguments, CheckSummary, RunCheck},
 });
 

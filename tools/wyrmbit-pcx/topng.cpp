@@ -1,18 +1,26 @@
 // topng: the picture loaded as the game loads it, into the VGA window of a fresh stand-in
-// PC, and the 320 x 200 pixels that show saved with the palette the game would set.
+// PC, and the 320 x 200 pixels that show saved with the palette the game would set. The
+// title, menu and game-over pictures lie scrambled in a data directory while no game runs:
+// such a file is unscrambled into a scratch copy first, so it reads in either form.
 #include <array>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <iterator>
+#include <system_error>
+#include <vector>
 
 #include "commands.h"
+#include "files/scrambler.h"
+#include "game/data_files.h"
 #include "image/png_file.h"
 #include "pc/console.h"
 #include "pc/cp437.h"
 #include "pc/dos.h"
 #include "pc/memory.h"
+#include "pc/os_files.h"
 #include "pc/process.h"
 #include "pc/reset.h"
 #include "pc/vga.h"
@@ -45,6 +53,44 @@ std::string WhyNotLoaded(const fs::path& found, const std::string& shown) {
   return shown + ": the game found no memory to read it in";
 }
 
+// A directory of its own under the system's temporary one, removed with everything in it.
+class ScratchCopy {
+ public:
+  ScratchCopy() {
+    std::error_code ec;
+    const fs::path temporary = fs::temp_directory_path(ec);
+    if (!ec) pc::os_files::MakeUniqueDirectory(temporary, "wyrmbit-pcx-", dir_);
+  }
+  ~ScratchCopy() {
+    std::error_code ec;
+    if (!dir_.empty()) fs::remove_all(dir_, ec);
+  }
+  ScratchCopy(const ScratchCopy&) = delete;
+  ScratchCopy& operator=(const ScratchCopy&) = delete;
+  const fs::path& Dir() const { return dir_; }
+
+ private:
+  fs::path dir_;
+};
+
+// The directory to load the picture from: its own, or, for a picture in the scrambled form
+// the game keeps it in at rest, a scratch copy of it unscrambled. A file that is a picture in
+// neither form is left to the loader, which says why it is none.
+std::optional<fs::path> PlainDirectory(const fs::path& in, const std::string& name, ScratchCopy& scratch) {
+  const fs::path own = in.has_parent_path() ? in.parent_path() : fs::path(".");
+  std::ifstream file(in, std::ios::binary);
+  if (!file) return own;
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  if (game::IsPlainPicture(bytes)) return own;
+  files::ToggleBytes(bytes, files::ScrambleKey());
+  if (!game::IsPlainPicture(bytes)) return own;
+  if (scratch.Dir().empty()) return std::nullopt;
+  std::ofstream copy(scratch.Dir() / name, std::ios::binary);
+  copy.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  if (!copy.flush()) return std::nullopt;
+  return scratch.Dir();
+}
+
 }  // namespace
 
 int RunToPng(std::span<char*> args) {
@@ -59,7 +105,10 @@ int RunToPng(std::span<char*> args) {
 
   pc::ResetMachine();
   pc::console::SetEchoToStdout(false);
-  pc::dos::SetCurrentDirectory(in.has_parent_path() ? in.parent_path() : fs::path("."));
+  ScratchCopy scratch;
+  const std::optional<fs::path> from = PlainDirectory(in, in.filename().string(), scratch);
+  if (!from) return Refuse(in.string() + ": scrambled, and no scratch copy could be made to unscramble it");
+  pc::dos::SetCurrentDirectory(*from);
   try {
     video::InitPcx();
     runtime::InitRuntimeSetup();

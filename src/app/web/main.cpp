@@ -1,12 +1,12 @@
-// The program around the game in the browser: the player's directory (filled from the
-// shipped data by the desktop's rule), the seed, a recording of every session, a replay of
-// a dropped recording, the web host, and the end handed to the page. The page's script
+// The program around the game in the browser: the session (app/session.h) with the page's
+// policy (the player's directory filled from the shipped data by the desktop's rule, the
+// page's seed, a recording of every session, a replay of a dropped recording, the web
+// host), and the end handed to the page in the program's words. The page's script
 // (web/wyrmbit-page.js) has mounted the player's directory from IndexedDB before main runs.
 //
 // The exports at the end answer the page's test interface (window.wyrmbit) at any moment,
 // also while the game is suspended in a wait.
 #include <emscripten.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -20,22 +20,25 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "app/comforts.h"
 #include "app/data_dir.h"
+#include "app/end_screen.h"
 #include "app/exit_codes.h"
 #include "app/link.h"
 #include "app/machine_state.h"
-#include "app/play_program.h"
-#include "app/recording.h"
+#include "app/session.h"
 #include "app/verdict.h"
 #include "app/web/seeking_host.h"
+#include "host/comforts/comfort_overlay.h"
+#include "host/comforts/sounds.h"
 #include "host/host.h"
 #include "hosts/web/web_host.h"
 #include "pc/clock.h"
 #include "pc/dos.h"
 #include "pc/memory.h"
-#include "pc/reset.h"
 #include "pc/screen.h"
 #include "pc/vga.h"
 
@@ -67,10 +70,10 @@ EM_JS(uint8_t*, page_take_link, (int* size, int* mode, double* seek), {
 EM_JS(void, page_watching, (double frames), { if (Module.page.watching) Module.page.watching(frames); });
 EM_JS(void, page_verdict, (const char* json), { Module.page.verdict(JSON.parse(UTF8ToString(json))); });
 EM_JS(int, page_daily, (), { return Module.page.daily && Module.page.daily() ? 1 : 0; });
-EM_JS(int, page_player_files_changed, (), { return Module.page.filesChanged() ? 1 : 0; });
-EM_ASYNC_JS(void, page_save_player_files, (), { await Module.page.saveFiles(); });
 EM_JS(void, page_hold_saves, (int hold), { Module.page.holdSaves(hold !== 0); });
-EM_JS(void, page_ended, (int code, const char* message), { Module.page.ended(code, UTF8ToString(message)); });
+EM_JS(void, page_ended, (int code, const char* words, const char* explained, const char* message), {
+  Module.page.ended(code, UTF8ToString(words), UTF8ToString(explained), UTF8ToString(message));
+});
 EM_JS(void, page_warn, (const char* message), { Module.page.warn(UTF8ToString(message)); });
 
 namespace {
@@ -83,10 +86,6 @@ const fs::path RecordingFile = "/session/recording.txt";
 
 std::optional<int> ended_code;
 
-void SaveIfChanged() {
-  if (page_player_files_changed()) page_save_player_files();
-}
-
 std::optional<std::string> TakeReplay() {
   char* text = page_take_replay();
   if (text == nullptr) return std::nullopt;
@@ -94,12 +93,6 @@ std::optional<std::string> TakeReplay() {
   std::free(text);
   return copy;
 }
-
-struct Session {
-  int code = 0;
-  std::string message;
-  bool judged = false;  // a link was verified: the page shows the verdict, not an end
-};
 
 std::vector<uint8_t> ShippedScores() {
   std::ifstream in(ShippedData / "SCORES.DAT", std::ios::binary);
@@ -112,24 +105,6 @@ struct OpenedLink {
   std::optional<uint64_t> seek;  // watching from this frame on
   std::string error;
 };
-
-// {verified, score, scene, name, frameDelay, frames, gameMs, day, reason, code, line}:
-// what the page shows and its test interface's verdict() gives.
-std::string VerdictJson(const app::verdict::Verdict& verdict) {
-  std::string json = "{\"verified\":" + std::string(verdict.verified ? "true" : "false");
-  if (verdict.verified) {
-    json += ",\"score\":" + std::to_string(verdict.score) + ",\"scene\":" + app::JsonString(verdict.scene) +
-            ",\"name\":" + app::JsonString(verdict.name) + ",\"frameDelay\":" + std::to_string(verdict.frame_delay) +
-            ",\"frames\":" + std::to_string(verdict.frames) + ",\"gameMs\":" + std::to_string(verdict.game_ms) +
-            ",\"day\":" + (verdict.day ? app::JsonString(app::link::DayName(*verdict.day)) : std::string("null")) +
-            ",\"reason\":null";
-  } else {
-    json += ",\"score\":null,\"scene\":null,\"name\":null,\"frameDelay\":null,\"frames\":null,\"gameMs\":null,"
-            "\"day\":null,\"reason\":" + app::JsonString(verdict.reason);
-  }
-  json += ",\"code\":" + std::to_string(verdict.code) + ",\"line\":" + app::JsonString(app::verdict::Line(verdict)) + "}";
-  return json;
-}
 
 OpenedLink TakeLink() {
   int size = 0;
@@ -147,139 +122,154 @@ OpenedLink TakeLink() {
   return opened;
 }
 
-Session Run() {
-  // As the desktop's start: what a page closed in the middle of a write left goes, then
-  // what the player lacks of the shipped data is copied. Every sync of a file to the disk
-  // would be a write of the whole directory to IndexedDB here; until the first picture they
-  // wait for one write (the host's, right after it): nothing the player did is in the files
-  // before it, and a page closed sooner only fills and unscrambles them again.
+// {verified, score, scene, name, frameDelay, frames, gameMs, day, houseRules, reason, code,
+// line}: what the page shows and its test interface's verdict() gives.
+std::string VerdictJson(const app::verdict::Verdict& verdict) {
+  std::string json = "{\"verified\":" + std::string(verdict.verified ? "true" : "false");
+  if (verdict.verified) {
+    json += ",\"score\":" + std::to_string(verdict.score) + ",\"scene\":" + app::JsonString(verdict.scene) +
+            ",\"name\":" + app::JsonString(verdict.name) + ",\"frameDelay\":" + std::to_string(verdict.frame_delay) +
+            ",\"frames\":" + std::to_string(verdict.frames) + ",\"gameMs\":" + std::to_string(verdict.game_ms) +
+            ",\"day\":" + (verdict.day ? app::JsonString(app::link::DayName(*verdict.day)) : std::string("null")) +
+            ",\"houseRules\":" + app::JsonString(scores::HouseRuleNames(verdict.house_rules)) + ",\"reason\":null";
+  } else {
+    json += ",\"score\":null,\"scene\":null,\"name\":null,\"frameDelay\":null,\"frames\":null,\"gameMs\":null,"
+            "\"day\":null,\"houseRules\":null,\"reason\":" + app::JsonString(verdict.reason);
+  }
+  json += ",\"code\":" + std::to_string(verdict.code) + ",\"line\":" + app::JsonString(app::verdict::Line(verdict)) + "}";
+  return json;
+}
+
+// As the desktop's start: what a page closed in the middle of a write left goes, then
+// what the player lacks of the shipped data is copied. Every sync of a file to the disk
+// would be a write of the whole directory to IndexedDB here; until the first picture they
+// wait for one write (the host's, right after it): nothing the player did is in the files
+// before it, and a page closed sooner only fills and unscrambles them again.
+app::DataDirectory FillPlayerData() {
   page_hold_saves(1);
   const app::FillResult cleared = app::RemoveLeftovers(PlayerData);
   const app::FillResult filled = cleared.error.empty() ? app::FillPlayerDirectory(ShippedData, PlayerData) : cleared;
-  if (!filled.error.empty()) {
-    return {filled.failure_code != 0 ? filled.failure_code : app::ExitNoDataDirectory, filled.error};
+  return {PlayerData, filled.error, filled.failure_code, {}};
+}
+
+// What differs in the browser: the page gives the seed and the recording to replay, every
+// session is recorded for the page's download, and every word goes to the page.
+//
+// A watched link replays as a dropped recording does, from its seek's frame on (the frames
+// before go by at full speed); the day's game has the day's seed, and its opening typed as a
+// replay that hands the keyboard over.
+app::SessionPolicy PagePolicy(const OpenedLink& link, app::verdict::LinkReplay& watched) {
+  app::SessionPolicy policy;
+  policy.player_directory = FillPlayerData;
+  if (link.game) {
+    policy.replay_name = "the link";
+    policy.recording = std::move(watched.recording);
+    policy.replay_data = watched.data;
+  } else if (page_daily()) {
+    policy.day = app::verdict::Today();
+  } else {
+    policy.replay = TakeReplay();
   }
+  policy.seed = [day = policy.day] { return day ? app::verdict::DailySeed(*day) : uint32_t(page_seed()); };
+  std::error_code ignored;
+  fs::create_directories(RecordingFile.parent_path(), ignored);
+  policy.record = RecordingFile;
+  policy.record_asked = false;
+  policy.warn = [](const std::string& warning) { page_warn(warning.c_str()); };
+  // The settings panel keeps the player's choice beside the player's files.
+  policy.comforts = [](const fs::path& player_data) { return app::LoadSettings(player_data); };
+  policy.open_host = [&link, day = policy.day](app::Session& session, app::Refusal&) -> std::unique_ptr<host::Host> {
+    if (link.game) {
+      page_watching(double(link.game->end_delays));
+      return std::make_unique<app::web::SeekingHost>(session.replay->script, link.seek.value_or(0));
+    }
+    host::web::WebOptions options;
+    if (session.replay) options.replay = std::move(session.replay->script);
+    if (day) {
+      const int scene = app::verdict::DailySceneIndex(*day, app::verdict::ShippedSceneCount(ShippedData));
+      options.replay = host::script::ParseKeyScript(app::verdict::DailyOpening(scene));
+    }
+    return std::make_unique<host::web::WebHost>(std::move(options));
+  };
+  return policy;
+}
 
-  pc::ResetMachine();
-  fs::path data = PlayerData;
-  pc::dos::SetCurrentDirectory(data);
-  uint32_t seed = uint32_t(page_seed()) % pc::clock::MsPerDay;
+struct Ended {
+  int code = 0;
+  std::string message;
+  host::EndScreen words;
+  bool judged = false;  // a link was verified: the page shows the verdict, not an end
+};
 
-  // A link is judged by its replay at full speed before anything is shown; watching it
-  // replays it as a dropped recording is.
-  std::optional<app::recording::Recording> replay;
+// The host that shows the picture: a watched link's web host once its seek is done.
+host::web::WebHost* Shown(host::Host& host) {
+  if (auto* seeking = dynamic_cast<app::web::SeekingHost*>(&host)) return seeking->Web();
+  return static_cast<host::web::WebHost*>(&host);
+}
+
+Ended Run(app::Session& session) {
+  // A link is judged by its replay at full speed before anything is shown.
   const OpenedLink link = TakeLink();
   if (link.game && !link.watch) {
+    const app::DataDirectory player = FillPlayerData();
     const app::verdict::Verdict verdict =
-        link.error.empty() ? app::verdict::Verify(*link.game, {PlayerData, ShippedData, WYRMBIT_VERSION})
-                           : app::verdict::Refused(app::ExitDataDiffers, link.error);
+        !player.error.empty() ? app::verdict::Refused(player.failure_code, player.error)
+        : link.error.empty()  ? app::verdict::Verify(*link.game, {PlayerData, ShippedData, WYRMBIT_VERSION})
+                              : app::verdict::Refused(app::ExitDataDiffers, link.error);
     page_verdict(VerdictJson(verdict).c_str());
     // The replay's last picture, under the verdict.
     host::web::WebHost host({});
     host.Draw();
-    return {verdict.code, {}, true};
+    return {verdict.code, {}, {}, true};
   }
+  app::verdict::LinkReplay watched;
   if (link.game) {
-    if (!link.error.empty()) return {app::ExitDataDiffers, "the link cannot be replayed: " + link.error};
-    // As its verdict did, a link of the shipped scenes plays in them.
-    pc::dos::SetCurrentDirectory(ShippedData);
-    if (app::link::DataSetHash(app::recording::CheckDataFiles()) == link.game->data_hash) data = ShippedData;
-    pc::dos::SetCurrentDirectory(data);
-    if (app::link::DataSetHash(app::recording::CheckDataFiles()) != link.game->data_hash) {
-      return {app::ExitDataDiffers, "the link was made with other scenes; not replayed"};
+    const auto refused = [](const std::string& why) {
+      return Ended{app::ExitDataDiffers, "the link cannot be replayed: " + why, app::DescribeEnd(app::ExitDataDiffers)};
+    };
+    if (!link.error.empty()) return refused(link.error);
+    // The player's own scenes are looked at as they are once filled.
+    if (const app::DataDirectory player = FillPlayerData(); !player.error.empty()) {
+      return {player.failure_code, player.error, app::DescribeEnd(player.failure_code)};
     }
-    replay.emplace();
-    replay->header = {link.game->version, link.game->seed, link.game->scores, app::recording::CheckDataFiles(),
-                      link.game->day};
-    replay->script.events = link.game->keys;
-    replay->script.end_ms = link.game->end_ms;
+    watched = app::verdict::ReplayOf(*link.game, PlayerData, ShippedData);
+    if (!watched.recording) return refused(watched.error);
   }
-
-  // The day's game: its seed, and its opening typed as a replay that hands the keyboard over.
-  std::optional<int32_t> day;
-  if (!link.game && page_daily()) {
-    day = app::verdict::Today();
-    seed = app::verdict::DailySeed(*day);
-    const int scene = app::verdict::DailySceneIndex(*day, app::verdict::ShippedSceneCount(ShippedData));
-    replay.emplace();
-    replay->script = host::script::ParseKeyScript(app::verdict::DailyOpening(scene));
+  if (const std::optional<app::Refusal> refused = app::Prepare(session, PagePolicy(link, watched))) {
+    return {refused->exit_code, refused->message, app::DescribeEnd(refused->exit_code)};
   }
-
-  if (!replay && !day) {
-    if (std::optional<std::string> text = TakeReplay()) {
-      replay = app::recording::ParseRecording(*text);
-      if (!replay->error.empty()) return {app::ExitDataDiffers, "the recording cannot be replayed: " + replay->error};
-      const std::string difference =
-          app::recording::CompareFiles(replay->header.files, app::recording::CheckDataFiles());
-      if (!difference.empty()) return {app::ExitDataDiffers, "the recording: " + difference + "; not replayed"};
-      const std::string warning = app::recording::VersionWarning(replay->header, WYRMBIT_VERSION);
-      if (!warning.empty()) page_warn(warning.c_str());
+  const app::Ending ending = app::Play(session);
+  // A break (255)'s "^C" goes into mode 13h's picture as black cells at the cursor: the page
+  // keeps the last picture the player saw, as the memory (the dump's) keeps the cells.
+  constexpr int BrokenOff = 255;
+  if (ending.exit_code != BrokenOff || pc::vga::Mode() != pc::vga::GraphicsMode) {
+    if (host::web::WebHost* shown = Shown(*session.host)) {
+      shown->Draw();
+    } else {
+      host::web::WebHost({}).Draw();
     }
-  }
-
-  // A replay plays in a copy, so the player's own scores are never touched.
-  std::unique_ptr<app::recording::ReplayDirectory> scratch;
-  if (replay && !day) {
-    std::string error;
-    scratch = std::make_unique<app::recording::ReplayDirectory>(data, replay->header, error);
-    if (!error.empty()) return {app::ExitCannotCreate, error};
-    data = scratch->Path();
-    pc::dos::SetCurrentDirectory(data);
-    seed = replay->header.seed;
-  }
-  if (::chdir(data.c_str()) != 0) return {app::ExitNoDataDirectory, data.string() + ": cannot enter the data directory"};
-  pc::clock::SetStartTimeOfDayMs(seed);
-
-  std::error_code ignored;
-  fs::create_directories(RecordingFile.parent_path(), ignored);
-  std::string error;
-  app::recording::Header header = app::recording::DescribeStart(WYRMBIT_VERSION, seed);
-  header.day = day;
-  std::unique_ptr<app::recording::Recorder> recorder = app::recording::Recorder::Start(RecordingFile, header, error);
-  if (!recorder) page_warn(("this session is not recorded: " + error).c_str());
-
-  // A watched link plays from its seek's frame on: the frames before go by at full speed.
-  std::optional<app::web::SeekingHost> seeking;
-  std::optional<host::web::WebHost> shown;
-  if (link.game && link.watch) {
-    page_watching(double(link.game->end_delays));
-    seeking.emplace(replay->script, link.seek.value_or(0));
-    host::Install(&*seeking);
-  } else {
-    host::web::WebOptions options;
-    if (replay) options.replay = std::move(replay->script);
-    shown.emplace(std::move(options));
-    host::Install(&*shown);
-  }
-  if (recorder) recorder->Watch();
-
-  const app::GameEnd end = app::PlayProgram();
-  const Session session{end.exit_code, end.message};
-  if (recorder) recorder->Finish(session.code);
-  if (seeking && !seeking->Web()) shown.emplace(host::web::WebOptions{});
-  if (shown) {
-    shown->Draw();
-  } else {
-    seeking->Web()->Draw();
   }
   host::Install(nullptr);
-  return session;
+  return {ending.exit_code, ending.message, ending.words};
 }
 
 }  // namespace
 
 int main() {
-  Session session;
+  app::Session session;
+  Ended ended;
   try {
-    session = Run();
+    ended = Run(session);
   } catch (const std::exception& failure) {
-    session = {app::ExitSoftware, std::string("internal error: ") + failure.what()};
+    ended = {app::ExitSoftware, std::string("internal error: ") + failure.what(), app::DescribeEnd(app::ExitSoftware)};
   }
   // The quit's scrambling, say, is in IndexedDB before the page says the game has ended.
   page_hold_saves(0);
-  SaveIfChanged();
-  ended_code = session.code;
-  if (!session.judged) page_ended(session.code, session.message.c_str());
+  host::web::WebHost::SaveChangedFiles();
+  ended_code = ended.code;
+  if (!ended.judged) {
+    page_ended(ended.code, ended.words.words.c_str(), app::ExplainEnd(ended.code).c_str(), ended.message.c_str());
+  }
   return 0;
 }
 
@@ -299,6 +289,11 @@ EMSCRIPTEN_KEEPALIVE const char* wyrmbit_state() {
 
 EMSCRIPTEN_KEEPALIVE const char* wyrmbit_text() {
   answer = app::TextScreen();
+  return answer.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* wyrmbit_picture_words() {
+  answer = app::PictureWordsJson();
   return answer.c_str();
 }
 
@@ -340,5 +335,63 @@ EMSCRIPTEN_KEEPALIVE const uint8_t* wyrmbit_session_link(int* link_size) {
   *link_size = int(link_bytes.size());
   return link_bytes.data();
 }
+
+// The game as the page's comforts see it (host/comforts/game_view.h), as JSON with the
+// status line's and the English words; texts as their ASCII characters.
+EMSCRIPTEN_KEEPALIVE const char* wyrmbit_view() {
+  const host::comforts::GameView v = app::ViewOfGame();
+  const auto quoted = [](std::string_view text) {
+    std::string out = "\"";
+    for (const char c : text) {
+      if (c == '"' || c == '\\') out += '\\';
+      if (uint8_t(c) >= 0x20 && uint8_t(c) < 0x7F) out += c;
+    }
+    return out + "\"";
+  };
+  const auto number = [](const char* name, long long value) {
+    return std::string("\"") + name + "\":" + std::to_string(value) + ",";
+  };
+  std::string english = "[";
+  for (const std::string& line : host::comforts::EnglishLines(v)) english += (english.size() > 1 ? "," : "") + quoted(line);
+  answer = "{\"screen\":" + quoted(pc::screen::Name(v.screen)) + "," + number("score", v.score) +
+           number("frameDelay", v.frameDelay) + number("headX", v.headX) + number("headY", v.headY) +
+           number("tailX", v.tailX) + number("tailY", v.tailY) + number("foodX", v.foodX) + number("foodY", v.foodY) +
+           "\"foodPresent\":" + (v.foodPresent ? "true" : "false") + ",\"status\":" +
+           quoted(host::comforts::StatusLine(v)) + ",\"english\":" + english + "]}";
+  return answer.c_str();
+}
+
+// What happened in the game since the page last asked: 1 a meal, 2 the death, 4 a speed-up,
+// 8 a new entry in the hall of fame.
+EMSCRIPTEN_KEEPALIVE int wyrmbit_events() {
+  static host::comforts::GameView last = app::ViewOfGame();
+  const host::comforts::GameView now = app::ViewOfGame();
+  const host::comforts::GameEvents events = host::comforts::Compare(last, now);
+  last = now;
+  return (events.meal ? 1 : 0) | (events.death ? 2 : 0) | (events.speed_up ? 4 : 0) | (events.new_entry ? 8 : 0);
+}
+
+// The comforts the settings panel offers.
+EMSCRIPTEN_KEEPALIVE const char* wyrmbit_comfort_table() {
+  answer = "[";
+  for (const host::comforts::ComfortInfo& info : host::comforts::Comforts) {
+    if (answer.size() > 1) answer += ",";
+    answer += "{\"name\":\"" + std::string(info.name) + "\",\"says\":\"" + std::string(info.says) +
+              "\",\"houseRule\":" + (info.house_rule ? "true" : "false") + "}";
+  }
+  answer += "]";
+  return answer.c_str();
+}
+
+// A sound of the comforts as mono 16-bit samples at rate, made as the window makes it: the
+// count in sound_length.
+namespace {
+std::vector<int16_t> sound_samples;
+}
+EMSCRIPTEN_KEEPALIVE const int16_t* wyrmbit_sound(int sound, int rate, int volume) {
+  sound_samples = host::comforts::Synthesize(host::comforts::Sound(std::clamp(sound, 0, 4)), rate, volume);
+  return sound_samples.data();
+}
+EMSCRIPTEN_KEEPALIVE int wyrmbit_sound_length() { return int(sound_samples.size()); }
 
 }  // extern "C"

@@ -10,6 +10,17 @@
 namespace host::script {
 namespace {
 
+// A token as an error quotes it: whole when short, else its start and its length, so that a
+// huge file with one bad token does not come back whole on standard error. The cut falls
+// between UTF-8 characters.
+constexpr std::size_t QuotedBytes = 60;
+std::string Quoted(std::string_view token) {
+  if (token.size() <= QuotedBytes) return std::string(token);
+  std::size_t cut = QuotedBytes;
+  while (cut > 0 && (uint8_t(token[cut]) & 0xC0) == 0x80) --cut;
+  return std::string(token.substr(0, cut)) + "... (" + std::to_string(token.size()) + " bytes)";
+}
+
 using pc::keyboard::Key;
 
 constexpr Key Extended(uint8_t scan) { return {0, scan}; }
@@ -105,7 +116,7 @@ class Parser {
     std::string utf8;
     for (;;) {
       if (pos_ == script_.size() || script_[pos_] == '\n') {
-        Fail("text without its closing quote: " + std::string(script_.substr(start, pos_ - start)));
+        Fail("text without its closing quote: " + Quoted(script_.substr(start, pos_ - start)));
         return;
       }
       const char c = script_[pos_];
@@ -121,7 +132,7 @@ class Parser {
           continue;
         }
         Fail("text with an unknown escape (only \\\" and \\\\): " +
-             std::string(script_.substr(start, pos_ - start + 1)));
+             Quoted(script_.substr(start, pos_ - start + 1)));
         return;
       }
       utf8 += c;
@@ -129,12 +140,12 @@ class Parser {
     }
     const std::string_view token = script_.substr(start, pos_ - start);
     if (pos_ < script_.size() && !IsSpace(script_[pos_]) && script_[pos_] != '#') {
-      Fail("text not followed by white space: " + std::string(token));
+      Fail("text not followed by white space: " + Quoted(token));
       return;
     }
     const std::optional<std::string> cp437 = pc::Utf8ToCp437(utf8);
     if (!cp437) {
-      Fail("text that is not UTF-8 or has a character outside code page 437: " + std::string(token));
+      Fail("text that is not UTF-8 or has a character outside code page 437: " + Quoted(token));
       return;
     }
     for (char c : *cp437) AddKey(Typed(uint8_t(c)));
@@ -147,7 +158,7 @@ class Parser {
 
     if (token.starts_with("wait:")) {
       const std::optional<uint64_t> ms = Number(token.substr(5), UINT32_MAX);
-      if (!ms) return Fail("wait needs a number of ms from 0 to 4294967295: " + std::string(token));
+      if (!ms) return Fail("wait needs a number of ms from 0 to 4294967295: " + Quoted(token));
       time_ms_ += *ms;
       return;
     }
@@ -155,24 +166,24 @@ class Parser {
     if (FirstCharLength(token) == token.size()) {
       const std::optional<std::string> cp437 = pc::Utf8ToCp437(token);
       if (!cp437 || cp437->size() != 1) {
-        return Fail("a character that is not UTF-8 or not in code page 437: " + std::string(token));
+        return Fail("a character that is not UTF-8 or not in code page 437: " + Quoted(token));
       }
       return AddKey(Typed(uint8_t((*cp437)[0])));
     }
-    Fail("unknown token (one character, a <name>, a \"text\" or wait:N): " + std::string(token));
+    Fail("unknown token (one character, a <name>, a \"text\" or wait:N): " + Quoted(token));
   }
 
   void ParseName(std::string_view token) {
     if (token.size() < 3 || token.back() != '>') {
       if (token.size() == 1) return Fail("a lone < (type it as <lt>)");
-      return Fail("key name without its closing >: " + std::string(token));
+      return Fail("key name without its closing >: " + Quoted(token));
     }
     const std::string name = Lower(token.substr(1, token.size() - 2));
     for (const auto& [prefix, extended] : {std::pair{std::string_view("ascii:"), false},
                                            std::pair{std::string_view("ext:"), true}}) {
       if (!name.starts_with(prefix)) continue;
       const std::optional<uint64_t> code = Number(std::string_view(name).substr(prefix.size()), 255);
-      if (!code) return Fail(std::string(prefix) + " needs a number from 0 to 255: " + std::string(token));
+      if (!code) return Fail(std::string(prefix) + " needs a number from 0 to 255: " + Quoted(token));
       return AddKey(extended ? Extended(uint8_t(*code)) : Typed(uint8_t(*code)));
     }
     if (name == "ctrl-break") {
@@ -180,7 +191,7 @@ class Parser {
       return;
     }
     if (const std::optional<Key> key = KeyNamed(name)) return AddKey(*key);
-    Fail("unknown key name " + std::string(token));
+    Fail("unknown key name " + Quoted(token));
   }
 
   std::string_view script_;

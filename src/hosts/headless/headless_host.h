@@ -5,14 +5,15 @@
 // Keys are typed at their script time, in order, and only while the keyboard buffer has
 // room, so no key is ever lost: a key that finds the buffer full waits, and enters (and is
 // stamped) at the first host call after the game has made room. A Ctrl-Break keeps its
-// place in that order too. The rule is ScriptFeed's (host/script/script_feed.h), which the
-// window uses to play recordings back. During SleepUntil(t) the keys due by t are typed, so a key that
-// the window held back to the end of a frame's pause comes in the same frame here.
+// place in that order too. The rule is ScriptFeed's (host/script/script_feed.h), by which
+// the window and the page play recordings back too. During SleepUntil(t) the keys due by t
+// are typed, so a key that a real-time host held back to the end of a frame's sleep comes in
+// the same frame here.
 //
 // The process ends (pc::Terminate) with 254 when the game waits for a key and the script
 // has none left ("key script ended"; the clock first goes on to the script's end, so a
-// last wait:N is honoured), or when the clock would pass max_ms; with 255 once
-// host::StopRequested() (SIGINT, SIGTERM).
+// last wait:N is honoured), or when the clock would pass max_ms (a sleep that ends at it, or
+// a key due at it, still comes); with 255 once host::StopRequested() (SIGINT, SIGTERM).
 //
 // In a test:
 //

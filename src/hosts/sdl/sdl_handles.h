@@ -14,6 +14,7 @@ struct SdlDeleter {
   void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
   void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
   void operator()(SDL_PixelFormat* format) const { SDL_FreeFormat(format); }
+  void operator()(SDL_GameController* controller) const { SDL_GameControllerClose(controller); }
 };
 template <typename T>
 using SdlPtr = std::unique_ptr<T, SdlDeleter>;

@@ -16,10 +16,12 @@
 #include "host/host.h"
 #include "host/render/picture_layout.h"
 #include "hosts/sdl/sdl_handles.h"
+#include "hosts/sdl/window_comforts.h"
 #include "hosts/sdl/window_desktop.h"
 #include "hosts/sdl/window_draw.h"
 #include "hosts/sdl/window_host.h"
 #include "hosts/sdl/window_input.h"
+#include "hosts/sdl/window_pad.h"
 #include "hosts/sdl/window_time.h"
 
 namespace host::sdl {
@@ -66,6 +68,7 @@ class WindowHost final : public Host {
   void WaitForEvent(std::optional<Clock::time_point> wake);
   void HandleEvent(const SDL_Event& event);
   void HandleWindowKey(WindowKey key);
+  void HandlePad(const SDL_Event& event);
   // The earliest of wake, the cursor's next blink and the title's next change.
   std::optional<Clock::time_point> NextWake(std::optional<Clock::time_point> wake, Clock::time_point now) const;
   void ShowPause();
@@ -77,6 +80,7 @@ class WindowHost final : public Host {
 
   WindowOptions options_;
   VideoSubsystem video_;
+  Pads pads_;
   SdlPtr<SDL_Window> window_;
   SdlPtr<SDL_Renderer> renderer_;
   InputState input_;
@@ -84,6 +88,7 @@ class WindowHost final : public Host {
   DrawState draw_;
   TitleState title_;
   FullscreenState fullscreen_;
+  ComfortState comforts_;
   bool quit_seen_ = false;
   std::optional<StopWake> stop_wake_;
 };

@@ -1,5 +1,8 @@
 #include "hosts/sdl/window_desktop.h"
 
+#include <algorithm>
+#include <cctype>
+#include <clocale>
 #include <cstdio>
 #include <ctime>
 #include <string>
@@ -7,6 +10,8 @@
 #include <utility>
 
 #include "hosts/sdl/sdl_handles.h"
+#include "pc/cp437.h"
+#include "pc/os_files.h"
 
 
 namespace host::sdl {
@@ -14,7 +19,46 @@ namespace {
 
 constexpr auto NoteShown = std::chrono::seconds(2);
 
+// The title's words in code page 437 for the PC's font: its dash, which the font lacks, as
+// the font's horizontal line, anything else it lacks as '?'.
+std::string InFont(std::string_view utf8) {
+  std::string out;
+  while (!utf8.empty()) {
+    if (utf8.starts_with("\u2014")) {
+      out += '\xC4';
+      utf8.remove_prefix(std::string_view("\u2014").size());
+      continue;
+    }
+    size_t length = 1;
+    const auto lead = uint8_t(utf8[0]);
+    if (lead >= 0xF0) length = 4;
+    else if (lead >= 0xE0) length = 3;
+    else if (lead >= 0xC0) length = 2;
+    length = std::min(length, utf8.size());
+    const std::optional<std::string> character = pc::Utf8ToCp437(utf8.substr(0, length));
+    out += character && character->size() == 1 ? *character : std::string("?");
+    utf8.remove_prefix(length);
+  }
+  return out;
+}
+
+// By the locale's name ("en_GB.UTF-8", "C.utf8"), which every system's C library gives.
+bool CharactersAreUtf8() {
+  const char* name = std::setlocale(LC_CTYPE, nullptr);
+  if (name == nullptr) return false;
+  std::string lower;
+  for (const char* c = name; *c != '\0'; ++c) lower += char(std::tolower(static_cast<unsigned char>(*c)));
+  return lower.find("utf-8") != std::string::npos || lower.find("utf8") != std::string::npos;
+}
+
 }  // namespace
+
+void UseUtf8Titles() {
+  if (CharactersAreUtf8()) return;
+  if (std::setlocale(LC_CTYPE, "") && CharactersAreUtf8()) return;
+  if (std::setlocale(LC_CTYPE, "C.UTF-8") && CharactersAreUtf8()) return;
+  std::setlocale(LC_CTYPE, "C");
+}
 
 void ShowNote(TitleState& title, std::string note, Clock::time_point now) {
   title.note = std::move(note);
@@ -31,6 +75,32 @@ void UpdateTitle(SDL_Window* window, TitleState& title, PauseShown pause, Clock:
   if (text == title.shown) return;
   title.shown = text;
   SDL_SetWindowTitle(window, text.c_str());
+}
+
+std::vector<Notice> Notices(const TitleState& title, PauseShown pause, bool replaying) {
+  using render::OverlayPlace;
+  std::vector<Notice> notices;
+  if (replaying) notices.push_back({{InFont("Replay: your keys are not used")}, OverlayPlace::Top});
+  if (!title.ended.empty()) {
+    notices.push_back({{InFont(title.ended), InFont("press a key to close")}, OverlayPlace::Bottom});
+  } else if (pause == PauseShown::ByKey) {
+    notices.push_back({{InFont("Paused \u2014 press a key")}, OverlayPlace::Centre});
+  } else if (pause == PauseShown::ByFocus) {
+    notices.push_back({{InFont("Paused")}, OverlayPlace::Centre});
+  }
+  // A note stands above the end's words, or alone at the bottom.
+  if (!title.note.empty()) {
+    std::string line = InFont(title.note);
+    if (!notices.empty() && notices.back().place == OverlayPlace::Bottom) {
+      std::vector<std::string>& end = notices.back().cp437_lines;
+      std::vector<std::string> lines{std::move(line)};
+      lines.insert(lines.end(), end.begin(), end.end());
+      end = std::move(lines);
+    } else {
+      notices.push_back({{std::move(line)}, OverlayPlace::Bottom});
+    }
+  }
+  return notices;
 }
 
 std::optional<Clock::time_point> TitleWake(const TitleState& title, Clock::time_point) {
@@ -67,7 +137,7 @@ std::string TakeScreenshot(const std::filesystem::path& directory, const image::
 
   const std::time_t now = std::time(nullptr);
   std::tm local{};
-  localtime_r(&now, &local);
+  pc::os_files::LocalTime(now, local);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
   const std::string stem = std::string("wyrmbit-") + stamp;
@@ -79,8 +149,9 @@ std::string TakeScreenshot(const std::filesystem::path& directory, const image::
     std::fprintf(stderr, "wyrmbit: no screenshot: %s\n", failure.c_str());
     return "no screenshot: " + failure;
   }
-  std::fprintf(stderr, "wyrmbit: screenshot %s\n", path.string().c_str());
-  return "screenshot saved to " + path.string();
+  const std::string name = pc::os_files::Utf8Of(path);
+  std::fprintf(stderr, "wyrmbit: screenshot %s\n", name.c_str());
+  return "screenshot saved to " + name;
 }
 
 }  // namespace host::sdl

@@ -9,7 +9,9 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "hosts/sdl/window_draw.h"
 #include "image/png_file.h"
 
 namespace host::sdl {
@@ -29,8 +31,20 @@ enum class PauseShown { None, ByKey, ByFocus };
 
 void ShowNote(TitleState& title, std::string note, Clock::time_point now);
 void UpdateTitle(SDL_Window* window, TitleState& title, PauseShown pause, Clock::time_point now);
+// The same words over the picture, for fullscreen, where no title bar shows: the pause in
+// the middle, a note (a screenshot's place) and how the game ended with "press a key to
+// close" at the bottom, and "Replay: your keys are not used" at the top while a recording
+// types. Called after UpdateTitle, which lets a note go when its time is up.
+std::vector<Notice> Notices(const TitleState& title, PauseShown pause, bool replaying);
 // When the note goes; none while there is none.
 std::optional<Clock::time_point> TitleWake(const TitleState& title, Clock::time_point now);
+
+// Called once before the window opens. SDL gives an X window manager the title in UTF-8
+// (_NET_WM_NAME, which desktops show) only when the C library's character type converts it:
+// under the C locale a title with a dash in it ("Paused \u2014 press a key") would reach the
+// title bar only in the legacy, mis-encoded name. So the character type becomes the
+// environment's when that is UTF-8, else C.UTF-8; nothing of the game depends on it.
+void UseUtf8Titles();
 
 struct FullscreenState {
   bool maximized_before = false;  // the window was maximised when it went full screen

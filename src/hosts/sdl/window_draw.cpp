@@ -1,7 +1,5 @@
 #include "hosts/sdl/window_draw.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -9,10 +7,12 @@
 #include <system_error>
 #include <cstring>
 #include <span>
+#include <utility>
 
 #include "host/render/render.h"
 #include "host/render/scale.h"
 #include "pc/memory.h"
+#include "pc/os_files.h"
 
 namespace host::sdl {
 namespace {
@@ -195,7 +195,8 @@ bool Paint(DrawState& draw, bool cursor_shown) {
   const render::PictureLayout layout = LayoutFor(draw.aspect, width, height);
   const uint8_t mode = pc::vga::Mode();
   const bool text = TextShown();
-  const bool whole = !shown.valid || shown.mode != mode || !(shown.layout.picture == layout.picture) ||
+  const bool over = draw.overlay && draw.overlay_wanted && draw.overlay_wanted();
+  const bool whole = over || shown.overlaid || !shown.valid || shown.mode != mode || !(shown.layout.picture == layout.picture) ||
                      shown.layout.prescale_width != layout.prescale_width ||
                      shown.layout.prescale_height != layout.prescale_height ||
                      (!text && shown.dac != pc::vga::Dac());
@@ -207,9 +208,14 @@ bool Paint(DrawState& draw, bool cursor_shown) {
     shown.dac = pc::vga::Dac();
   }
   const Region changed = text ? TextChanges(draw, cursor_shown, whole) : GraphicsChanges(shown, whole);
-  if (changed.Empty() && !draw.recompose) return false;
-  const SDL_Rect rect = whole ? SDL_Rect{0, 0, width, height} : ReachedPixels(layout, changed, width, height);
-  if (!changed.Empty()) {
+  if (changed.Empty() && !draw.recompose && !draw.notices_changed) return false;
+  // Words over the picture are drawn on the whole frame again with every change, so a change
+  // under them never covers them and one that takes them away leaves none of them behind.
+  const bool full = whole || !draw.notices.empty() || draw.notices_changed;
+  const SDL_Rect rect = full ? SDL_Rect{0, 0, width, height} : ReachedPixels(layout, changed, width, height);
+  const bool repaint = !changed.Empty() || draw.notices_changed;
+  draw.notices_changed = false;
+  if (repaint) {
     void* pixels = nullptr;
     int pitch = 0;
     if (rect.w > 0 && rect.h > 0) {
@@ -218,14 +224,22 @@ bool Paint(DrawState& draw, bool cursor_shown) {
         return false;
       }
       const SDL_PixelFormat* format = draw.pixel_format.get();
-      const auto palette = Palette([format](uint8_t r, uint8_t g, uint8_t b) {
+      const auto colour = [format](uint8_t r, uint8_t g, uint8_t b) {
         return SDL_MapRGBA(format, r, g, b, 255) | ~(format->Rmask | format->Gmask | format->Bmask);
-      });
-      Scale(SourcePixels(draw.text_indices), palette, layout, rect, static_cast<uint32_t*>(pixels), pitch / 4);
+      };
+      Scale(SourcePixels(draw.text_indices), Palette(colour), layout, rect, static_cast<uint32_t*>(pixels), pitch / 4);
+      const render::RgbxBuffer out{static_cast<uint32_t*>(pixels), rect.w, rect.h, pitch / 4};
+      for (const Notice& notice : draw.notices) {
+        render::DrawOverlayBox(out, layout.picture, notice.cp437_lines, notice.place, colour(255, 255, 255),
+                               colour(0, 0, 96));
+      }
+      // The comforts' words and marks, and the settings screen, over the notices.
+      if (over) draw.overlay(out, layout.picture, format);
       SDL_UnlockTexture(draw.frame.get());
     }
   }
-  const bool part = draw.frame_kept && !whole && !draw.recompose && !changed.Empty();
+  shown.overlaid = over;
+  const bool part = draw.frame_kept && !full && !draw.recompose && !changed.Empty();
   Show(draw, part ? &rect : nullptr);
   return true;
 }
@@ -245,12 +259,16 @@ bool RendererLeftToUs() {
 
 // Without a render node to open (and without NVIDIA's own driver), Mesa's OpenGL can only be
 // its software rasteriser: no need to start OpenGL to find that out.
+// (Elsewhere, as on Windows, there is no /dev/dri, and the OpenGL asked is the system's.)
 bool NoGraphicsCard() {
   namespace fs = std::filesystem;
   std::error_code ec;
-  if (fs::exists("/dev/nvidiactl", ec)) return false;
+  if (!fs::is_directory("/dev", ec) || fs::exists("/dev/nvidiactl", ec)) return false;
   for (const fs::directory_entry& entry : fs::directory_iterator("/dev/dri", ec)) {
-    if (entry.path().filename().string().starts_with("renderD") && ::access(entry.path().c_str(), R_OK | W_OK) == 0) {
+    namespace os = pc::os_files;
+    os::File node;
+    if (entry.path().filename().string().starts_with("renderD") &&
+        os::Open(entry.path(), os::Access::ReadWrite, os::Creation::Existing, node) == 0) {
       return false;
     }
   }
@@ -353,6 +371,13 @@ image::RgbImage ShownPicture(const DrawState& draw) {
     picture.rgb[i * 3 + 2] = uint8_t(pixels[i] >> 16);
   }
   return picture;
+}
+
+void SetNotices(DrawState& draw, std::vector<Notice> notices) {
+  if (notices == draw.notices) return;
+  draw.notices = std::move(notices);
+  draw.notices_changed = true;
+  draw.dirty = true;
 }
 
 void ForgetTextures(DrawState& draw) {

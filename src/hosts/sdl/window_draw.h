@@ -14,10 +14,14 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
+#include "host/render/overlay.h"
 #include "host/render/picture_layout.h"
+#include "host/render/scale.h"
 #include "hosts/sdl/sdl_handles.h"
 #include "hosts/sdl/window_time.h"
 #include "image/png_file.h"
@@ -34,6 +38,16 @@ struct ShownFrame {
   pc::vga::Cursor cursor{};
   bool cursor_on = false;
   render::PictureLayout layout;
+  bool overlaid = false;  // something was drawn over the picture: the next frame repaints it all
+};
+
+// Words the window shows over the picture (render/overlay.h): lines of code page 437 in one
+// box at a place. They are drawn into the window's frame only, after the picture, so they
+// are never in a screenshot, a dump or the game's frame buffer.
+struct Notice {
+  std::vector<std::string> cp437_lines;
+  render::OverlayPlace place = render::OverlayPlace::Centre;
+  bool operator==(const Notice&) const = default;
 };
 
 struct DrawState {
@@ -50,6 +64,9 @@ struct DrawState {
   ShownFrame shown;
   std::vector<uint8_t> text_indices;  // the text screen as colour indices, kept between frames
 
+  std::vector<Notice> notices;  // over the picture now
+  bool notices_changed = false;
+
   bool dirty = false;      // the display state may have changed since the last frame drawn
   bool recompose = false;  // the window changed: the frame must be shown again
   Clock::time_point last_draw{};
@@ -57,6 +74,11 @@ struct DrawState {
   Clock::duration draw_cost{};           // what a frame has cost lately
   bool report_first_frame = false;       // WYRMBIT_REPORT_FIRST_FRAME
   bool first_frame_reported = false;
+  // What the host draws over the picture (its comforts), after it is scaled, when
+  // overlay_wanted says so; such a frame is repainted whole.
+  std::function<bool()> overlay_wanted;
+  std::function<void(const render::RgbxBuffer& out, const render::Rect& picture, const SDL_PixelFormat* format)>
+      overlay;
 };
 
 // The window's renderer: the one SDL_RENDER_DRIVER names, else SDL's first choice, but SDL's
@@ -79,6 +101,9 @@ std::optional<Clock::time_point> DrawWake(const DrawState& draw, Clock::time_poi
 render::PictureLayout Layout(const DrawState& draw);
 // The picture as the window shows it, without the black around it (F12).
 image::RgbImage ShownPicture(const DrawState& draw);
+
+// What the window says over the picture from now on; drawn with the next frame.
+void SetNotices(DrawState& draw, std::vector<Notice> notices);
 
 // Called when the renderer lost its textures.
 void ForgetTextures(DrawState& draw);

@@ -10,6 +10,7 @@
 #include "pc/clock.h"
 #include "pc/keyboard.h"
 #include "pc/process.h"
+#include "pc/screen.h"
 #include "pc/vga.h"
 
 namespace host::sdl {
@@ -34,6 +35,11 @@ std::unique_ptr<Host> OpenWindow(const WindowOptions& options, std::string& erro
   return WindowHost::Open(options, error);
 }
 
+void ShowMessageBox(const std::string& title, const std::string& message) {
+  UseUtf8Titles();
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), nullptr);
+}
+
 std::unique_ptr<WindowHost> WindowHost::Open(const WindowOptions& options, std::string& error) {
   auto window = std::make_unique<WindowHost>(OpenKey{}, options);
   if (!window->Create(error)) return nullptr;
@@ -45,9 +51,17 @@ WindowHost::WindowHost(OpenKey, const WindowOptions& options) : options_(options
   options_.replay.reset();
   input_.replaying = time_.replay.has_value();
   draw_.aspect = options_.aspect;
+  comforts_.settings = options_.comforts;
+  comforts_.save = options_.save_settings;
+  comforts_.sound.verbose = options_.verbose;
+  draw_.overlay_wanted = [this] { return DrawsOver(comforts_); };
+  draw_.overlay = [this](const render::RgbxBuffer& out, const render::Rect& picture, const SDL_PixelFormat* format) {
+    DrawComfortsOver(comforts_, out, picture, format);
+  };
 }
 
 WindowHost::~WindowHost() {
+  CloseSound(comforts_.sound);
   if (&host::Current() == this) host::Install(nullptr);
 }
 
@@ -58,6 +72,7 @@ bool WindowHost::Create(std::string& error) {
   // OpenGL only to find out whether to back that surface with a texture, which costs the
   // start a tenth of a second.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  UseUtf8Titles();
   if (!video_.Start()) {
     error = std::string("no video: ") + SDL_GetError();
     return false;
@@ -107,6 +122,7 @@ bool WindowHost::Create(std::string& error) {
   draw_.last_draw = time_.opened - 1s;
   time_.pacer.SetSpeed(time_.opened, pc::clock::NowMs(), time_.replay ? options_.replay_speed_permille : 1000);
   EndReplayIfDone();
+  StartComforts(comforts_);
   return true;
 }
 
@@ -114,8 +130,11 @@ bool WindowHost::Create(std::string& error) {
 
 void WindowHost::Present() {
   Attend();
+  WatchGame(comforts_);
   // Drawn in the wait that follows, where it is known how much time the frame has left.
   draw_.dirty = true;
+  // The pad's hints follow the screen the game has gone on to.
+  if (pads_.State().used) ShowPause();
 }
 
 void WindowHost::PollInput() {
@@ -284,9 +303,16 @@ void WindowHost::ShowPause() {
                            : time_.paused_by_focus ? PauseShown::ByFocus
                                                    : PauseShown::None;
   UpdateTitle(window_.get(), title_, pause, Clock::now());
+  std::vector<Notice> notices = Notices(title_, pause, input_.replaying);
+  if (std::optional<Notice> keys = PadNotice(pads_.State(), pc::screen::Current())) notices.push_back(std::move(*keys));
+  SetNotices(draw_, std::move(notices));
+  // A notice that comes or goes is shown at once: no frame need follow it.
+  if (draw_.notices_changed) Draw(draw_, CursorShown(Clock::now()));
 }
 
 void WindowHost::HandleEvent(const SDL_Event& event) {
+  // While the settings screen is open, every key and its text are the screen's.
+  if ((event.type == SDL_TEXTINPUT || event.type == SDL_TEXTEDITING) && comforts_.open) return;
   if (event.type == SDL_TEXTINPUT) return TakeText(input_, event.text.text);
   if (event.type == SDL_TEXTEDITING) return;
   FlushHeldKey(input_);
@@ -296,6 +322,12 @@ void WindowHost::HandleEvent(const SDL_Event& event) {
       quit_seen_ = true;
       break;
     case SDL_KEYDOWN:
+      if (TakeComfortKey(comforts_, event.key)) {
+        draw_.dirty = true;
+        UpdatePause(time_, input_.paused || comforts_.open, Clock::now());
+        break;
+      }
+      if (!input_.replaying && !IsModifier(event.key.keysym.sym)) GameKeyTyped(comforts_);
       HandleWindowKey(TakeKeyDown(input_, event.key));
       break;
     case SDL_WINDOWEVENT:
@@ -305,12 +337,12 @@ void WindowHost::HandleEvent(const SDL_Event& event) {
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
           time_.paused_by_focus = options_.pause_on_focus_loss;
-          UpdatePause(time_, input_.paused, Clock::now());
+          UpdatePause(time_, input_.paused || comforts_.open, Clock::now());
           ShowPause();
           break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
           time_.paused_by_focus = false;
-          UpdatePause(time_, input_.paused, Clock::now());
+          UpdatePause(time_, input_.paused || comforts_.open, Clock::now());
           ShowPause();
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -324,6 +356,12 @@ void WindowHost::HandleEvent(const SDL_Event& event) {
         default:
           break;
       }
+      break;
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERAXISMOTION:
+      HandlePad(event);
       break;
     case SDL_RENDER_TARGETS_RESET:
       draw_.recompose = true;
@@ -351,10 +389,28 @@ void WindowHost::HandleWindowKey(WindowKey key) {
       return;
     case WindowKey::Pause:
     case WindowKey::Resume:
-      UpdatePause(time_, input_.paused, Clock::now());
+      UpdatePause(time_, input_.paused || comforts_.open, Clock::now());
       ShowPause();
       return;
   }
+}
+
+// A pad's press as the keys host/input makes of it; any press ends a pause, as a key does,
+// and is not the game's.
+void WindowHost::HandlePad(const SDL_Event& event) {
+  const std::optional<host::input::PadButton> button = pads_.Take(event);
+  if (!button) return;
+  if (input_.paused) {
+    input_.paused = false;
+    return HandleWindowKey(WindowKey::Resume);
+  }
+  const host::input::PadAnswer answer = host::input::PressPad(pads_.State(), pc::screen::Current(), *button);
+  if (answer.key) DeliverKey(input_, *answer.key);
+  if (answer.pause) {
+    input_.paused = true;
+    return HandleWindowKey(WindowKey::Pause);
+  }
+  ShowPause();
 }
 
 }  // namespace host::sdl

@@ -18,10 +18,12 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "host/comforts/comforts.h"
 #include "host/host.h"
 #include "host/script/key_script.h"
 
@@ -43,7 +45,16 @@ struct WindowOptions {
   // key is in, the keyboard takes over at the normal speed.
   std::optional<script::ParsedScript> replay;
   uint32_t replay_speed_permille = 1000;  // the replay's speed in thousandths of the recorded one
+  // The player's comforts (window_comforts.h), and where a change on the settings screen is
+  // kept: empty, or why it could not be.
+  comforts::Settings comforts;
+  std::function<std::string(const comforts::Settings&)> save_settings;
+  bool verbose = false;  // say once what the window cannot do (no sound device)
 };
+
+// Tells the player in a box of the desktop's, for a start from a menu that has no terminal to
+// read standard error on; returns once the box is closed (at once where none can be shown).
+void ShowMessageBox(const std::string& title, const std::string& message);
 
 // Opens the window; nullptr and a reason in error when it cannot be opened.
 std::unique_ptr<Host> OpenWindow(const WindowOptions& options, std::string& error);

@@ -33,6 +33,8 @@ bool PlayersKey(KeyAction action, SDL_Keycode sym) {
 
 }  // namespace
 
+void DeliverKey(InputState& input, pc::keyboard::Key key) { Deliver(input, key); }
+
 void BeginSleep(InputState& input) {
   input.sleeping = true;
   input.keys_during_sleep.clear();

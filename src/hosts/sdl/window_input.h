@@ -41,6 +41,10 @@ bool IsModifier(SDL_Keycode sym);
 void BeginSleep(InputState& input);
 void EndSleep(InputState& input);
 
+// A key from another device (a pad), typed as a keyboard's key is: held while the game
+// sleeps, dropped while a recording types.
+void DeliverKey(InputState& input, pc::keyboard::Key key);
+
 // Called for each SDL_TEXTINPUT, and for each SDL_KEYDOWN after FlushHeldKey.
 void TakeText(InputState& input, const char* utf8);
 WindowKey TakeKeyDown(InputState& input, const SDL_KeyboardEvent& key);

@@ -102,9 +102,9 @@ std::optional<char32_t> SingleCharacter(std::string_view key) {
 
 KeyTranslation TranslateKeyDown(std::string_view key, std::string_view code, Modifiers modifiers) {
   // A layout's AltGr makes text; on some systems it also reports Ctrl and Alt.
-  const bool altGraph = modifiers.altGraph || (modifiers.ctrl && modifiers.alt);
+  const bool alt_graph = modifiers.alt_graph || (modifiers.ctrl && modifiers.alt);
   Modifiers held = modifiers;
-  if (altGraph) held.ctrl = held.alt = false;
+  if (alt_graph) held.ctrl = held.alt = false;
 
   if (held.alt && (code == "Enter" || code == "NumpadEnter")) return {KeyAction::ToggleFullscreen, {}, true};
   // Ctrl+Pause is the PC's Break key; browsers name it Pause or Cancel.

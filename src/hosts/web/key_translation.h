@@ -28,14 +28,14 @@ struct KeyTranslation {
   // The browser's own use of the key is stopped: true for the keys the game needs (arrows,
   // Backspace, Tab, Enter, F1-F10, text), false for Ctrl or Alt with a letter, which reach
   // the game and still do what the browser does with them (Ctrl+R reloads, say).
-  bool keepFromBrowser = false;
+  bool keep_from_browser = false;
 };
 
 struct Modifiers {
   bool shift = false;
   bool ctrl = false;
   bool alt = false;
-  bool altGraph = false;  // a layout's AltGr: its text counts as typed text
+  bool alt_graph = false;  // a layout's AltGr: its text counts as typed text
 };
 
 // key and code are KeyboardEvent.key and KeyboardEvent.code, as UTF-8.

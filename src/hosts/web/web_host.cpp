@@ -10,6 +10,7 @@
 
 #include "host/render/picture_layout.h"
 #include "host/render/render.h"
+#include "host/render/scale.h"
 #include "pc/clock.h"
 #include "pc/memory.h"
 #include "pc/process.h"
@@ -53,8 +54,8 @@ double Milliseconds(WebHost::Clock::duration duration) {
 WebHost::WebHost(WebOptions options) {
   if (options.replay) replay_.emplace(std::move(*options.replay));
   const Clock::time_point now = Clock::now();
-  lastDraw_ = now - 1s;
-  lastYield_ = now;
+  last_draw_ = now - 1s;
+  last_yield_ = now;
   pacer_.Align(now, pc::clock::NowMs());
   active = this;
   EndReplayIfDone();
@@ -85,7 +86,7 @@ void WebHost::SleepUntil(uint64_t clock_ms) {
   sleeping_ = true;
   SleepTo(clock_ms);
   const Clock::time_point woke = Clock::now();
-  sleepEnds_[sleepCount_++ % KeptSleepEnds] = Milliseconds(woke.time_since_epoch());
+  sleep_ends_[sleep_count_++ % KeptSleepEnds] = Milliseconds(woke.time_since_epoch());
   pacer_.DeadlineMet(woke, clock_ms);
   if (replay_) {
     replay_->DeliverUpTo(clock_ms);
@@ -99,10 +100,10 @@ void WebHost::SleepUntil(uint64_t clock_ms) {
 void WebHost::SleepTo(uint64_t clock_ms) {
   for (;;) {
     Clock::time_point now = Clock::now();
-    if (dirty_ && now - lastDraw_ >= MinDrawInterval) Draw();
+    if (dirty_ && now - last_draw_ >= MinDrawInterval) Draw();
     if (pacer_.Paused()) {
       page_wait(-1);
-      lastYield_ = Clock::now();
+      last_yield_ = Clock::now();
       continue;
     }
     now = Clock::now();
@@ -114,9 +115,9 @@ void WebHost::SleepTo(uint64_t clock_ms) {
       break;
     }
     Clock::time_point wake = deadline - FinalStretch;
-    if (dirty_) wake = std::min(wake, lastDraw_ + MinDrawInterval);
+    if (dirty_) wake = std::min(wake, last_draw_ + MinDrawInterval);
     page_wait(std::max(0.0, Milliseconds(wake - now)));
-    lastYield_ = Clock::now();
+    last_yield_ = Clock::now();
   }
   YieldIfLong();
 }
@@ -134,7 +135,7 @@ void WebHost::WaitForInput() {
   waiting_ = true;
   while (pc::keyboard::Empty() && !pc::keyboard::BreakPending()) {
     page_wait(-1);
-    lastYield_ = Clock::now();
+    last_yield_ = Clock::now();
     // The clock moves first, so a key is stamped with the time it came.
     pc::clock::AdvanceTo(pacer_.ClockAt(Clock::now(), pc::clock::NowMs()));
     FlushArrived();
@@ -161,10 +162,10 @@ void WebHost::EndReplayIfDone() {
 }
 
 void WebHost::YieldIfLong() {
-  if (Clock::now() - lastYield_ < LongestBusy) return;
+  if (Clock::now() - last_yield_ < LongestBusy) return;
   if (dirty_) Draw();
   page_wait(0);
-  lastYield_ = Clock::now();
+  last_yield_ = Clock::now();
 }
 
 void WebHost::SaveChangedFiles() {
@@ -180,7 +181,7 @@ KeyTranslation WebHost::KeyDown(std::string_view key, std::string_view code, Mod
   return translation;
 }
 
-void WebHost::Break() { breakArrived_ = true; }
+void WebHost::Break() { break_arrived_ = true; }
 
 void WebHost::FocusChanged(bool focused) {
   if (focused) {
@@ -202,11 +203,11 @@ void WebHost::FlushArrived() {
   if (sleeping_) return;
   for (const pc::keyboard::Key key : arrived_) host::TypeKey(key);  // a full buffer loses it, as the PC's did
   arrived_.clear();
-  if (std::exchange(breakArrived_, false)) host::TypeBreak();
+  if (std::exchange(break_arrived_, false)) host::TypeBreak();
 }
 
 bool WebHost::WaitingForKey() const {
-  return waiting_ && arrived_.empty() && !breakArrived_ && pc::keyboard::Empty() && !pc::keyboard::BreakPending();
+  return waiting_ && arrived_.empty() && !break_arrived_ && pc::keyboard::Empty() && !pc::keyboard::BreakPending();
 }
 
 // ---- output ----
@@ -214,7 +215,7 @@ bool WebHost::WaitingForKey() const {
 void WebHost::Draw() {
   dirty_ = false;
   drawn_ = true;
-  lastDraw_ = Clock::now();
+  last_draw_ = Clock::now();
   static std::vector<uint32_t> rgba;
   if (pc::vga::Mode() == pc::vga::GraphicsMode) {
     rgba.resize(size_t(pc::vga::GraphicsWidth) * pc::vga::GraphicsHeight);
@@ -269,7 +270,7 @@ EMSCRIPTEN_KEEPALIVE int web_key_down(int modifiers) {
   const host::web::KeyTranslation translation =
       host ? host->KeyDown(key_name.data(), code_name.data(), held)
            : host::web::TranslateKeyDown(key_name.data(), code_name.data(), held);
-  return (translation.keepFromBrowser ? 1 : 0) |
+  return (translation.keep_from_browser ? 1 : 0) |
          (translation.action == host::web::KeyAction::ToggleFullscreen ? 2 : 0);
 }
 
@@ -282,14 +283,19 @@ EMSCRIPTEN_KEEPALIVE void web_focus(int focused) {
 }
 
 // Where the page puts a picture of source_width x source_height on a canvas of width x
-// height pixels: x, y, width, height, then the whole-multiple stage's width and height.
 EMSCRIPTEN_KEEPALIVE void web_speed(int permille) {
   if (host::web::WebHost* host = host::web::WebHost::Active()) host->SetSpeed(uint32_t(permille));
 }
 
+// height pixels: x, y, width, height, then the whole-multiple stage's width and height. The
+// text screen at whole multiples only, as the window shows it, so every stem of the font
+// keeps its width.
 EMSCRIPTEN_KEEPALIVE const int* web_layout(int source_width, int source_height, int width, int height) {
   static std::array<int, 6> answer{};
-  const host::render::PictureLayout layout = host::render::LayOutPicture(source_width, source_height, true, width, height);
+  host::render::PictureLayout layout = host::render::LayOutPicture(source_width, source_height, true, width, height);
+  if (source_width == host::render::TextWidth && source_height == host::render::TextHeight) {
+    layout = host::render::CrispLayout(layout, source_width, source_height, width, height);
+  }
   answer = {layout.picture.x, layout.picture.y, layout.picture.w, layout.picture.h, layout.prescale_width,
             layout.prescale_height};
   return answer.data();
@@ -306,6 +312,11 @@ EMSCRIPTEN_KEEPALIVE int web_sleep_ends(double* out, int count) {
     out[i] = host->SleepEnds()[(host->SleepCount() - wanted + i) % host::web::WebHost::KeptSleepEnds];
   }
   return int(wanted);
+}
+
+EMSCRIPTEN_KEEPALIVE int web_replaying() {
+  const host::web::WebHost* host = host::web::WebHost::Active();
+  return host && host->Replaying() ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE int web_waiting_for_key() {

@@ -50,15 +50,22 @@ class WebHost final : public Host {
   // From the page's event handlers, while the game is suspended in a wait.
   KeyTranslation KeyDown(std::string_view key, std::string_view code, Modifiers modifiers);
   void Break();
+  // A key from the page's other devices (hint buttons, swipes, a pad): taken as a keydown's.
+  void Deliver(pc::keyboard::Key key);
   // The game stands still while the page has lost the focus.
   void FocusChanged(bool focused);
   // A replay watched at permille thousandths of its speed.
   void SetSpeed(uint32_t permille);
 
+  // True while a recording types, not the player.
+  bool Replaying() const { return replay_.has_value(); }
   // True while the game waits for a key and none is on its way.
   bool WaitingForKey() const;
   // Draws what the display shows now, also after the game has ended.
   void Draw();
+  // Writes the player's files to IndexedDB when the game has changed them: after each wait
+  // here, and by the program once more as it ends.
+  static void SaveChangedFiles();
 
   // The host in use, or null (for the page's exports).
   static WebHost* Active();
@@ -66,15 +73,13 @@ class WebHost final : public Host {
   // When the last sleeps ended, in ms of steady_clock (performance.now() underneath), oldest first:
   // what the page's benchmark measures the frame period by.
   static constexpr size_t KeptSleepEnds = 4096;
-  const std::array<double, KeptSleepEnds>& SleepEnds() const { return sleepEnds_; }
-  uint64_t SleepCount() const { return sleepCount_; }
+  const std::array<double, KeptSleepEnds>& SleepEnds() const { return sleep_ends_; }
+  uint64_t SleepCount() const { return sleep_count_; }
 
  private:
-  void Deliver(pc::keyboard::Key key);
   void FlushArrived();
   void SleepTo(uint64_t clock_ms);
   void YieldIfLong();
-  void SaveChangedFiles();
   void WaitForReplayedInput();
   void EndReplayIfDone();
 
@@ -85,11 +90,11 @@ class WebHost final : public Host {
   bool dirty_ = true;
   bool drawn_ = false;
   std::vector<pc::keyboard::Key> arrived_;  // keys that came while the game slept
-  bool breakArrived_ = false;
-  std::array<double, KeptSleepEnds> sleepEnds_{};
-  uint64_t sleepCount_ = 0;
-  Clock::time_point lastDraw_{};
-  Clock::time_point lastYield_{};
+  bool break_arrived_ = false;
+  std::array<double, KeptSleepEnds> sleep_ends_{};
+  uint64_t sleep_count_ = 0;
+  Clock::time_point last_draw_{};
+  Clock::time_point last_yield_{};
 };
 
 }  // namespace host::web

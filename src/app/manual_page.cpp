@@ -1,0 +1,46 @@
+// Writes the manual page from its template: @SYNOPSIS@ and @OPTIONS@ become the sections made
+// from the command line's table of options, @VERSION@ the version. The build runs it, so the
+// page and --help cannot drift apart.
+//   wyrmbit-manual TEMPLATE OUT VERSION
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+#include "app/command_line.h"
+
+namespace {
+
+void ReplaceAll(std::string& text, std::string_view placeholder, const std::string& with) {
+  for (size_t at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder, at + with.size())) {
+    text.replace(at, placeholder.size(), with);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: wyrmbit-manual TEMPLATE OUT VERSION\n");
+    return 64;
+  }
+  std::ifstream in(argv[1], std::ios::binary | std::ios::ate);
+  std::string page(in ? size_t(in.tellg()) : 0, '\0');
+  in.seekg(0);
+  if (!in || !in.read(page.data(), std::streamsize(page.size()))) {
+    std::fprintf(stderr, "wyrmbit-manual: %s: cannot be read\n", argv[1]);
+    return 1;
+  }
+  // Each placeholder stands on a line of its own; the sections end with their own line end.
+  ReplaceAll(page, "@SYNOPSIS@\n", app::ManualSynopsis());
+  ReplaceAll(page, "@OPTIONS@\n", app::ManualOptions());
+  ReplaceAll(page, "@VERSION@", argv[3]);
+  std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
+  out << page;
+  out.close();
+  if (!out) {
+    std::fprintf(stderr, "wyrmbit-manual: %s: cannot be written\n", argv[2]);
+    return 1;
+  }
+  return 0;
+}
