@@ -75,7 +75,7 @@
     const seek = watch ? JSON.parse(sessionStorage.getItem(SEEK_KEY) || 'null') : null;
     sessionStorage.removeItem(WATCH_KEY);
     sessionStorage.removeItem(SEEK_KEY);
-    Module.preInit.push(() => {
+    (Module.preInit = Module.preInit || []).push(() => {
       addRunDependency('link');
       (async () => {
         let bytes = new Uint8Array(0);  // the program names what it cannot read "cut or damaged"

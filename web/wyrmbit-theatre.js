@@ -12,7 +12,7 @@
   const page = Module.page;
   const notice = document.getElementById('notice');
   const status = document.getElementById('status');
-  const controls = document.getElementById('controls');
+  const controls = document.getElementById('watch-controls');
 
   // ---- the kept games ----
 

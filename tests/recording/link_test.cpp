@@ -2,10 +2,12 @@
 // do not fit this program or its data.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/link.h"
@@ -41,7 +43,7 @@ bool SameGame(const LinkGame& a, const LinkGame& b) {
     }
   }
   return a.version == b.version && a.seed == b.seed && a.data_hash == b.data_hash && a.file_tags == b.file_tags &&
-         a.scores == b.scores && a.day == b.day && a.end_ms == b.end_ms && a.end_delays == b.end_delays &&
+         a.scores == b.scores && a.day == b.day && a.house_rules == b.house_rules && a.end_ms == b.end_ms && a.end_delays == b.end_delays &&
          a.end_code == b.end_code;
 }
 
@@ -76,6 +78,7 @@ TEST(LinkForm, EveryPartComesBackAndAnyDamageIsRefused) {
   all.end_ms += 5;
   all.end_code = 255;
   all.day = 20'812;
+  all.house_rules = {true, false, true};
   LinkGame none = TypedGame(0);
   LinkGame own = TypedGame(3);
   own.scores = std::vector<uint8_t>{'A', 'N', 'N', 'A', '\r', '\n', '9', '9', '9', '9', '9'};
@@ -108,6 +111,35 @@ TEST(LinkForm, EveryPartComesBackAndAnyDamageIsRefused) {
   }
   EXPECT_FALSE(app::link::FromBase64Url("abc$"));
   EXPECT_FALSE(app::link::FromBase64Url("abcde"));
+}
+
+// A link made before links carried house rules (format 1, without their byte) was played
+// under none, and still opens.
+TEST(LinkForm, ALinkWithoutHouseRulesPlayedUnderNone) {
+  LinkGame ruled = TypedGame(5);
+  ruled.house_rules.lastScene = true;
+  LinkGame plain = ruled;
+  plain.house_rules = {};
+  const std::vector<uint8_t> with = app::link::EncodeCompact(ruled, {});
+  std::vector<uint8_t> old = app::link::EncodeCompact(plain, {});
+  ASSERT_EQ(with.size(), old.size());
+  const size_t rules_at = size_t(std::mismatch(with.begin(), with.end(), old.begin()).first - with.begin());
+  old.erase(old.begin() + std::ptrdiff_t(rules_at));
+  old[1] = 1;
+  old.resize(old.size() - 4);
+  const uint32_t check = uint32_t(app::recording::Fnv1a64(old));
+  for (int i = 0; i < 4; ++i) old.push_back(uint8_t(check >> (8 * i)));
+
+  const app::link::Decoded back = app::link::DecodeCompact(old, {});
+  EXPECT_EQ(back.error, "");
+  EXPECT_TRUE(SameGame(back.game, plain));
+  // A rule this wyrmbit does not know would play another game.
+  std::vector<uint8_t> unknown = with;
+  unknown[rules_at] = 8;
+  unknown.resize(unknown.size() - 4);
+  const uint32_t unknown_check = uint32_t(app::recording::Fnv1a64(unknown));
+  for (int i = 0; i < 4; ++i) unknown.push_back(uint8_t(unknown_check >> (8 * i)));
+  EXPECT_EQ(app::link::DecodeCompact(unknown, {}).error, "a house rule this wyrmbit does not know");
 }
 
 TEST(LinkForm, AGameOf300KeysFitsIn2000Characters) {
@@ -236,6 +268,36 @@ TEST_F(LinkTest, ALinkOfTheShippedScenesVerifiesWithScenesAdded) {
   const RunResult run = Verify(made.out.substr(0, made.out.find('\n')), mine.path());
   EXPECT_EQ(run.code, 0) << run.out << run.err;
   EXPECT_NE(run.out.find(", the shipped scenes, "), std::string::npos) << run.out;
+}
+
+// A link carries the house rules of its session, and its replay plays under them whatever
+// the player's are: under capital-q, Q leaves game over and the main menu's 4 quits; under
+// no rule the same keys never leave game over, so that link's keys do not replay.
+TEST_F(LinkTest, ALinkReplaysUnderTheHouseRulesItWasPlayedUnder) {
+  const char* build = std::getenv("WYRMBIT_BUILD_DIR");
+  ASSERT_NE(build, nullptr);
+  ScratchDir mine;
+  CopyDirectory(fs::path(build) / "data", mine.path());
+  const fs::path file = work.path() / "ruled.txt";
+  const RunResult session = RunWyrmbit({"--headless", "--data", mine.path().string(), "--comforts", "capital-q", "--keys",
+                                       "1 <space> 1 wait:5000 Q wait:500 4", "--record", file.string()});
+  ASSERT_EQ(session.code, 0) << session.err;
+  std::string without = work.Read("ruled.txt");
+  const size_t rule_line = without.find("# house-rules: capital-q\n");
+  ASSERT_NE(rule_line, std::string::npos) << without;
+  work.Write("unruled.txt", without.erase(rule_line, std::string_view("# house-rules: capital-q\n").size()));
+
+  const auto verdict_of = [&](const std::string& name) {
+    const RunResult made = RunWyrmbit({"--link", (work.path() / name).string()});
+    EXPECT_EQ(made.code, 0) << made.err;
+    return Verify(made.out.substr(0, made.out.find('\n')), mine.path());
+  };
+  const RunResult ruled = verdict_of("ruled.txt");
+  EXPECT_EQ(ruled.code, 0) << ruled.out << ruled.err;
+  EXPECT_NE(ruled.out.find(", house rules: capital-q, the shipped scenes, "), std::string::npos) << ruled.out;
+  const RunResult unruled = verdict_of("unruled.txt");
+  EXPECT_EQ(unruled.code, 65) << unruled.out;
+  EXPECT_EQ(unruled.out.rfind("Not verified: its keys do not replay as they were recorded", 0), 0u) << unruled.out;
 }
 
 // The game seeds its random numbers as the main menu opens, from the time of day: how long

@@ -16,15 +16,15 @@ module.exports = function (test, support, options) {
   }
 
   // A headless session in a copy of the shipped data, recorded into name.txt.
-  function recordNatively(name, keys) {
+  function recordNatively(name, keys, more = [], exit = 254) {
     const dir = fs.mkdtempSync(path.join(options.work, name + '-'));
     const data = path.join(dir, 'data');
     fs.cpSync(options.data, data, { recursive: true });
     const file = path.join(dir, name + '.txt');
     const dump = path.join(dir, 'dump');
     const run = wyrmbit(['--headless', '--data', data, '--seed', '12345678', '--keys', keys, '--record', file,
-                         '--dump', dump]);
-    assert.strictEqual(run.exit, 254, run.err);
+                         '--dump', dump, ...more]);
+    assert.strictEqual(run.exit, exit, run.err);
     return { file, data, dump: support.readDump(dump) };
   }
 
@@ -80,6 +80,27 @@ module.exports = function (test, support, options) {
     const shot = await watching.snapshot();
     assert.deepStrictEqual(shot.state, { ...session.dump.state, exit: null }, 'the watched game\'s state');
     await opened.context.close();
+  });
+
+  // Under capital-q, Q leaves game over and the menu's 4 quits; under none the same keys stay
+  // at game over, so a link stripped of its rule does not replay.
+  test('a link played under a house rule is verified under it in the page, as natively', async (browser) => {
+    const session = recordNatively('ruled-link', '1 <space> 1 wait:5000 Q wait:500 4', ['--comforts', 'capital-q'], 0);
+    const link = linkOf(session.file);
+    const native = verifyNatively(link);
+    assert.strictEqual(native.exit, 0, native.out + native.err);
+    const opened = await openLink(browser, link);
+    assert.strictEqual(opened.verdict.line + '\n', native.out);
+    assert.strictEqual(opened.verdict.houseRules, 'capital-q');
+    assert.match(opened.verdict.line, /, house rules: capital-q, the shipped scenes, /);
+    await opened.context.close();
+
+    const unruled = session.file.replace(/\.txt$/, '-unruled.txt');
+    fs.writeFileSync(unruled, fs.readFileSync(session.file, 'utf8').replace('# house-rules: capital-q\n', ''));
+    const refused = await openLink(browser, linkOf(unruled));
+    assert.strictEqual(refused.verdict.verified, false);
+    assert.match(refused.verdict.reason, /^its keys do not replay as they were recorded/);
+    await refused.context.close();
   });
 
   test('the day\'s game played in the page and shared verifies natively', async (browser) => {
@@ -144,7 +165,7 @@ module.exports = function (test, support, options) {
     assert.match(await page.page.textContent('#theatre'), /CITY0\d+ s/);
 
     const controlsAt = async () => {
-      await page.page.waitForSelector('#controls:not([hidden])', { timeout: 20000 });
+      await page.page.waitForSelector('#watch-controls:not([hidden])', { timeout: 20000 });
       await page.wait(300);
       return page.page.evaluate(() => ({ frame: Module._wyrmbit_frame(), max: Number(document.getElementById('seek').max) }));
     };
