@@ -198,13 +198,11 @@
   }
 
   // Share comes after the first game over and stays for the rest of the session.
-  const shown = page.show;
-  page.show = function (...args) {
-    shown.apply(this, args);
+  window.wyrmbitPage.on('frame', () => {
     if (share.hidden && verdict === null && !watched && Module.UTF8ToString(Module._wyrmbit_screen()) === 'gameover') {
       share.hidden = false;
     }
-  };
+  });
   share.addEventListener('click', shareSession);
 
   today.addEventListener('click', () => {

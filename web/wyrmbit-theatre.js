@@ -9,7 +9,6 @@
 (function () {
   const KEEP_LAST = 20;
   const links = window.wyrmbitLinks;
-  const page = Module.page;
   const notice = document.getElementById('notice');
   const status = document.getElementById('status');
   const controls = document.getElementById('watch-controls');
@@ -57,9 +56,7 @@
   // Each game over of a session of the player's own keeps the session so far.
   let screen = '';
   let playStartMs = 0;
-  const shown = page.show;
-  page.show = function (...args) {
-    shown.apply(this, args);
+  window.wyrmbitPage.on('frame', () => {
     const now = Module.UTF8ToString(Module._wyrmbit_screen());
     if (now === screen) return;
     const before = screen;
@@ -76,7 +73,7 @@
     })).catch((error) => {
       status.textContent = 'The theatre could not keep this game: ' + (error && error.message ? error.message : error);
     });
-  };
+  });
 
   // ---- the list ----
 
@@ -165,9 +162,7 @@
   }
 
   // The controls appear once the watched replay has begun, at its seek's frame.
-  const taken = page.show;
-  page.show = function (...args) {
-    taken.apply(this, args);
+  window.wyrmbitPage.on('frame', () => {
     const watched = links.watching();
     if (!watched || !controls.hidden || watched.frames === undefined) return;
     controls.hidden = false;
@@ -180,7 +175,7 @@
       seekBar.value = String(frame);
       frameShown.textContent = 'frame ' + frame + ' of ' + watched.frames;
     }, 250);
-  };
+  });
 
   playPause.addEventListener('click', () => setPaused(!links.watching().paused));
   speed.addEventListener('change', () => {

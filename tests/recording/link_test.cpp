@@ -164,6 +164,13 @@ class LinkTest : public FreshMachine {
     link = made.out.substr(0, made.out.find('\n'));
   }
 
+  // The data shipped with the build, which a link of the shipped scenes names.
+  static void CopyShippedData(const ScratchDir& into) {
+    const char* build = std::getenv("WYRMBIT_BUILD_DIR");
+    ASSERT_NE(build, nullptr);
+    CopyDirectory(fs::path(build) / "data", into.path());
+  }
+
   RunResult Verify(const std::string& what, const fs::path& dir) const {
     RunOptions options;
     options.time_limit = std::chrono::seconds(30);
@@ -253,10 +260,8 @@ TEST_F(LinkTest, LinksThatDoNotFitAreRefusedWithTheirReason) {
 
 // A player who has added a scene of his own still verifies the links of the shipped scenes.
 TEST_F(LinkTest, ALinkOfTheShippedScenesVerifiesWithScenesAdded) {
-  const char* build = std::getenv("WYRMBIT_BUILD_DIR");
-  ASSERT_NE(build, nullptr);
   ScratchDir mine;
-  CopyDirectory(fs::path(build) / "data", mine.path());
+  ASSERT_NO_FATAL_FAILURE(CopyShippedData(mine));
   const fs::path file = work.path() / "shipped.txt";
   const RunResult session = RunWyrmbit({"--headless", "--data", mine.path().string(), "--keys", "1 <space> 1 wait:2000 q",
                                        "--record", file.string()});
@@ -274,10 +279,8 @@ TEST_F(LinkTest, ALinkOfTheShippedScenesVerifiesWithScenesAdded) {
 // the player's are: under capital-q, Q leaves game over and the main menu's 4 quits; under
 // no rule the same keys never leave game over, so that link's keys do not replay.
 TEST_F(LinkTest, ALinkReplaysUnderTheHouseRulesItWasPlayedUnder) {
-  const char* build = std::getenv("WYRMBIT_BUILD_DIR");
-  ASSERT_NE(build, nullptr);
   ScratchDir mine;
-  CopyDirectory(fs::path(build) / "data", mine.path());
+  ASSERT_NO_FATAL_FAILURE(CopyShippedData(mine));
   const fs::path file = work.path() / "ruled.txt";
   const RunResult session = RunWyrmbit({"--headless", "--data", mine.path().string(), "--comforts", "capital-q", "--keys",
                                        "1 <space> 1 wait:5000 Q wait:500 4", "--record", file.string()});
