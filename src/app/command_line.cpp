@@ -120,6 +120,21 @@ const KnownOption KnownOptions[] = {
     {"--timedemo", Takes::Nothing, [](Options& o, std::string_view) { o.timedemo = true; }, "",
      "replay headless as fast as it goes; print frames and times",
      "Replay headless as fast as it goes and print the frames and times."},
+    {"--daily", Takes::Nothing, [](Options& o, std::string_view) { o.daily = true; }, "",
+     "play today's game: the day's scene and seed, alike for everyone",
+     "Play today's game: one scene and one seed for each UTC day, the same for every player."},
+    {"--link", Takes::Value,
+     [](Options& o, std::string_view file) {
+       o.link = pc::os_files::PathOf(NonEmpty(file, "--link needs a recording's file name"));
+     },
+     "FILE", "print the recording FILE as a link that proves its score",
+     "Print the recording FILE as a link (#g=...) that the page opens and verifies; it carries the house "
+     "rules the game was played under."},
+    {"--verify", Takes::Value,
+     [](Options& o, std::string_view what) { o.verify = std::string(NonEmpty(what, "--verify needs a file or a link")); },
+     "LINK", "replay LINK (a link, a file holding one, or a recording) and say what it scored",
+     "Replay LINK (a link, a file holding one, or a recording) at full speed under the house rules it names, "
+     "and print its verdict in one line; exit 0 when verified, else the replay's refusal code with the reason."},
     {"--fullscreen", Takes::Nothing, [](Options& o, std::string_view) { o.fullscreen = true; }, "",
      "window: start in fullscreen", "Start in fullscreen."},
     {"--scale", Takes::Value, [](Options& o, std::string_view n) { o.scale = ParseNumber<int>("--scale", n, 1, 16); },
@@ -158,11 +173,12 @@ const KnownOption KnownOptions[] = {
 // The ways to run the program, as --help and the manual show them, each after "wyrmbit ".
 // Options in brackets may be given, a bar parts choices.
 const std::string_view Synopsis[] = {
-    "[--data DIR] [--dump DIR] [--record FILE] [window options]",
-    "--headless [--keys SCRIPT | --keys-file FILE] [--seed N] [--max-ms N] [--data DIR] [--dump DIR] "
+    "[--data DIR] [--dump DIR] [--record FILE] [--daily] [window options]",
+    "--headless [--keys SCRIPT | --keys-file FILE] [--seed N | --daily] [--max-ms N] [--data DIR] [--dump DIR] "
     "[--record FILE]",
     "--replay FILE [--speed X] [--data DIR] [--dump DIR] [window options]",
     "--replay FILE --headless [--timedemo] [--data DIR] [--dump DIR]",
+    "--link FILE | --verify LINK [--data DIR]",
 };
 
 // The end of the first word: the first space outside brackets, so a bracket is never broken.
@@ -288,6 +304,8 @@ const ModeRule ModeRules[] = {
      "--replay brings its own keys: no --keys or --keys-file"},
     {[](const Options& o) { return o.seed.has_value(); }, NoReplay, "--replay brings its own seed: no --seed"},
     {[](const Options& o) { return o.timedemo; }, AnyReplay, "--timedemo needs --replay FILE"},
+    {[](const Options& o) { return o.daily; }, NoReplay, "--replay brings its own day: no --daily"},
+    {[](const Options& o) { return o.daily && o.seed; }, NoMode, "the day's game has the day's seed: no --seed"},
     {[](const Options& o) { return o.speed_permille.has_value(); }, AnyReplay, "--speed needs --replay FILE"},
     {[](const Options& o) { return o.speed_permille.has_value(); }, AnyWindow,
      "--speed is for a replay in the window; headless replays run at once"},
@@ -404,6 +422,19 @@ Parsed ParseCommandLine(int argc, char** argv) {
     given.push_back(option.name);
     if (!inline_value && i + 1 == args.size()) throw UsageError{std::string(arg) + " needs a value"};
     option.store(o, inline_value ? *inline_value : args[++i]);
+  }
+
+  // --link and --verify play no game: they take no option of one, and --verify only the data.
+  if (o.link || o.verify) {
+    Options rest = o;
+    rest.link.reset();
+    rest.verify.reset();
+    if (o.verify) rest.data.reset();
+    if (o.link && o.verify) throw UsageError{"give --link or --verify, not both"};
+    if (!(rest == Options{})) {
+      throw UsageError{o.link ? "--link FILE takes no other option" : "--verify takes no option but --data DIR"};
+    }
+    return parsed;
   }
 
   const Modes mode = ModeOf(o);

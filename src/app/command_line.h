@@ -36,8 +36,12 @@ struct Options {
   std::optional<std::filesystem::path> replay;
   std::optional<uint32_t> speed_permille;
   bool timedemo = false;
+  bool daily = false;
+  std::optional<std::filesystem::path> link;
+  std::optional<std::string> verify;
   std::optional<std::string> comforts;  // a list ParseComfortList takes
   bool verbose = false;
+  bool operator==(const Options&) const = default;
 };
 
 struct UsageError {

@@ -318,4 +318,9 @@ DataDirectory PrepareDataDirectory(const std::optional<std::filesystem::path>& r
   return data;
 }
 
+fs::path ShippedDataDirectory() {
+  std::string looked;
+  return ShippedData(looked);
+}
+
 }  // namespace app

@@ -27,6 +27,10 @@ struct DataDirectory {
 
 DataDirectory PrepareDataDirectory(const std::optional<std::filesystem::path>& requested);
 
+// The data shipped with the program (beside it in the build tree, or where an install put
+// it); empty when there is none.
+std::filesystem::path ShippedDataDirectory();
+
 // The names in a directory; on any error, false with the error. Tests give the fill one
 // that fails, as a directory that cannot be read would.
 using DirectoryLister = std::function<bool(const std::filesystem::path&, std::vector<std::string>&, std::error_code&)>;

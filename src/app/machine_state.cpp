@@ -17,9 +17,12 @@
 namespace app {
 namespace {
 
-std::string JsonString(std::string_view utf8) {
+
+}  // namespace
+
+std::string JsonString(std::string_view text) {
   std::string out = "\"";
-  for (char c : utf8) {
+  for (char c : text) {
     const auto byte = uint8_t(c);
     if (c == '"' || c == '\\') {
       out += '\\';
@@ -34,8 +37,6 @@ std::string JsonString(std::string_view utf8) {
   }
   return out + "\"";
 }
-
-}  // namespace
 
 std::string StateJson(std::optional<int> exit_code) {
   const pc::vga::Cursor cursor = pc::vga::GetCursor();

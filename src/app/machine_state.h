@@ -4,12 +4,16 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace app {
 
 // state.json: exit (null while the program runs), mode, clock_ms, cursor, cpuClass, scene
 // and every PlayState field under its name in the code.
 std::string StateJson(std::optional<int> exit_code);
+
+// text as a JSON string, quotes and control characters escaped; text is UTF-8.
+std::string JsonString(std::string_view text);
 
 // The text screen's 25 rows as UTF-8, trailing blanks cut; code 0 shows as a blank, as on
 // the screen (text.txt).

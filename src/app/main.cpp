@@ -21,8 +21,10 @@
 #include "app/data_dir.h"
 #include "app/dump.h"
 #include "app/exit_codes.h"
+#include "app/link_command.h"
 #include "app/os_program.h"
 #include "app/session.h"
+#include "app/verdict.h"
 #include "app/window_icon.h"
 #include "hosts/headless/headless_host.h"
 #include "host/script/key_script.h"
@@ -100,7 +102,17 @@ struct Keys {
   std::optional<std::string> replay;
   host::script::ParsedScript script;
   std::vector<std::string> warnings;  // said at the start: the window shows them too
+  std::optional<int32_t> day;  // --daily: the day's game
 };
+
+// The day's opening is typed before the player's keys: in the window as a replay that
+// hands the keyboard over once it is in.
+void OpenTheDay(Keys& keys) {
+  keys.day = verdict::Today();
+  const int scene = verdict::DailySceneIndex(*keys.day, verdict::ShippedSceneCount(ShippedDataDirectory()));
+  const auto opening = host::script::ParseKeyScript(verdict::DailyOpening(scene));
+  keys.script.events.insert(keys.script.events.begin(), opening.events.begin(), opening.events.end());
+}
 
 std::optional<int> ReadKeys(const Options& options, Keys& keys) {
   if (options.replay) {
@@ -109,7 +121,10 @@ std::optional<int> ReadKeys(const Options& options, Keys& keys) {
     Report("--replay " + options.replay->string() + ": cannot be read");
     return ExitNoRecording;
   }
-  if (!options.headless) return std::nullopt;
+  if (!options.headless) {
+    if (options.daily) OpenTheDay(keys);
+    return std::nullopt;
+  }
   std::string script;
   std::string source = "--keys";
   if (options.keys) {
@@ -125,6 +140,7 @@ std::optional<int> ReadKeys(const Options& options, Keys& keys) {
     Report(source + ": " + keys.script.error);
     return ExitUsage;
   }
+  if (options.daily) OpenTheDay(keys);
   return std::nullopt;
 }
 
@@ -158,7 +174,7 @@ std::unique_ptr<host::Host> OpenHost(const Options& options, Keys& keys, Session
   window.save_settings = [directory = session.player_data](const host::comforts::Settings& settings) {
     return SaveSettings(directory, settings);
   };
-  if (session.replay) {
+  if (session.replay || keys.day) {
     window.replay = std::move(keys.script);
     window.replay_speed_permille = options.speed_permille.value_or(1000);
   }
@@ -193,7 +209,11 @@ SessionPolicy DesktopPolicy(const Options& options, Keys& keys) {
   policy.player_directory = [&options] { return PlayerDirectory(options); };
   policy.replay = std::move(keys.replay);
   if (options.replay) policy.replay_name = "--replay " + options.replay->string();
-  policy.seed = [&options] { return options.headless ? options.seed.value_or(0) : LocalTimeOfDayMs(); };
+  policy.seed = [&options, &keys] {
+    if (keys.day) return verdict::DailySeed(*keys.day);
+    return options.headless ? options.seed.value_or(0) : LocalTimeOfDayMs();
+  };
+  policy.day = keys.day;
   if (options.record) policy.record = fs::absolute(*options.record);
   policy.warn = [&keys](const std::string& warning) {
     Report(warning);
@@ -227,11 +247,22 @@ int EndSession(const Options& options, Session& session, const Ending& ending) {
     if (code == ending.exit_code) code = ExitDumpFailed;
   }
   if (options.timedemo) PrintTimedemo(ending.real_ms);
-  if (!options.no_end_screen) session.host->ShowEndScreen(ending.words);
+  if (!options.no_end_screen) {
+    host::EndScreen end = ending.words;
+    // The title bar is where a desktop player looks last: it says how to share the game.
+    if (options.record && !session.replay) {
+      end.words += " — its link: wyrmbit --link " + pc::os_files::Utf8Of(fs::absolute(*options.record));
+    } else if (end.brief && !session.replay) {
+      end.words += " — to share a game: wyrmbit --record FILE, then wyrmbit --link FILE";
+    }
+    session.host->ShowEndScreen(end);
+  }
   return code;
 }
 
 int Run(Options options) {
+  if (options.link) return PrintLink(*options.link);
+  if (options.verify) return PrintVerdict(*options.verify, options.data);
   // The game runs inside the data directory; paths given relative to where we started
   // must keep meaning what they meant.
   if (options.dump) options.dump = fs::absolute(*options.dump);

@@ -222,6 +222,7 @@ std::unique_ptr<Recorder> Recorder::Start(const fs::path& path, const Header& he
     text += file.present ? std::to_string(file.size) + " fnv1a64:" + Hex64(file.fnv1a64) : std::string("missing");
     text += "\n";
   }
+  if (header.day) text += "# day: " + std::to_string(*header.day) + "\n";
   text += std::string(KeysLine) + " t= the clock (ms) as the key entered the buffer, d= the frame delays before it\n";
   out << text << std::flush;
   if (!out) {
@@ -380,6 +381,10 @@ std::string ReadHeaderEntry(std::string_view name, std::string_view value, Heade
     if (!seed || *seed >= pc::clock::MsPerDay) return "a seed that is not a time of day in ms";
     header.seed = *seed;
     seen.seed = true;
+  } else if (name == "day") {
+    const auto day = ParseNumber<int32_t>(value);
+    if (!day) return "a day that is not a number of days";
+    header.day = *day;
   } else if (name == "scores") {
     return ReadScoresLine(value, header, seen);
   } else if (name == "scores-hex") {

@@ -15,6 +15,7 @@
 //   # scores-hex: 4b414c4f0d0a3330...   (up to 64 bytes a line)
 //   # file: SCENES.DAT 57 fnv1a64:9a0c3f2e11d4b7a5
 //   # file: FOREST.PCX missing
+//   # day: 20812                   (a game of the day only: days since 1970-01-01)
 //   # keys:
 //   wait:1523 1  # t=1523 d=0
 //   wait:40 <down>  # t=1563 d=16
@@ -71,6 +72,7 @@ struct Header {
   std::optional<std::vector<uint8_t>> scores;  // none: there was no SCORES.DAT
   std::vector<FileCheck> files;
   scores::HouseRules house_rules;  // what a replay plays under
+  std::optional<int32_t> day;  // a game of the day (--daily): days since 1970-01-01
 };
 
 // What decides the session besides its keys, read from pc::dos's current directory before

@@ -20,6 +20,7 @@ namespace fs = std::filesystem;
 using Step = std::optional<Refusal>;
 
 Step ReadReplay(Session& session, const SessionPolicy& policy) {
+  if (policy.recording) session.replay = policy.recording;
   if (!policy.replay) return std::nullopt;
   session.replay = recording::ParseRecording(*policy.replay);
   if (!session.replay->error.empty()) return Refusal{ExitDataDiffers, policy.replay_name + ": " + session.replay->error};
@@ -45,7 +46,7 @@ Step ChooseComforts(Session& session, const SessionPolicy& policy) {
 Step MakeReplayCopy(Session& session, const SessionPolicy& policy) {
   if (!session.replay) return std::nullopt;
   std::string error;
-  session.scratch.emplace(session.player_data, session.replay->header, error);
+  session.scratch.emplace(policy.replay_data.value_or(session.player_data), session.replay->header, error);
   if (!error.empty()) return Refusal{ExitCannotCreate, policy.replay_name + ": " + error};
   session.play_data = session.scratch->Path();
   return std::nullopt;
@@ -86,8 +87,9 @@ Step ApplyHouseRules(Session& session, const SessionPolicy&) {
 Step StartRecorder(Session& session, const SessionPolicy& policy) {
   if (!policy.record) return std::nullopt;
   std::string error;
-  session.recorder =
-      recording::Recorder::Start(*policy.record, recording::DescribeStart(WYRMBIT_VERSION, session.seed), error);
+  recording::Header header = recording::DescribeStart(WYRMBIT_VERSION, session.seed);
+  header.day = policy.day;
+  session.recorder = recording::Recorder::Start(*policy.record, header, error);
   if (session.recorder) return std::nullopt;
   if (policy.record_asked) return Refusal{ExitCannotCreate, "--record " + error};
   policy.warn("this session is not recorded: " + error);

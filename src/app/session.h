@@ -50,12 +50,19 @@ struct SessionPolicy {
   // A recording to replay (its text), and how messages name it ("--replay FILE").
   std::optional<std::string> replay;
   std::string replay_name = "the recording";
+  // Or a replay given already read (a link's game), which the text above then is not.
+  std::optional<recording::Recording> recording;
+  // The directory a replay's scratch copy is made of, when not the player's (a link of the
+  // shipped scenes plays in them, also for a player who has added scenes).
+  std::optional<std::filesystem::path> replay_data;
   // The time of day at the start, in ms after midnight, when no recording gives it.
   std::function<uint32_t()> seed;
   // Where the session is recorded, if anywhere. A recording the player asked for refuses the
   // session when it cannot be started; one kept for every session only warns.
   std::optional<std::filesystem::path> record;
   bool record_asked = true;
+  // A game of the day (days since 1970-01-01), which the recording names.
+  std::optional<int32_t> day;
   // Said when something is amiss and the session goes on (an older recording, say).
   std::function<void(const std::string&)> warn;
   // The player's comforts and house rules for this session, from the player's directory

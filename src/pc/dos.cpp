@@ -78,6 +78,7 @@ ExtendedError last_error;
 fs::path current_directory;
 bool current_directory_set = false;
 std::optional<std::uintmax_t> space_left;
+bool sync_to_disk = true;
 
 struct PendingFault {
   uint16_t code = 0;
@@ -448,7 +449,7 @@ bool Commit(uint16_t handle) {
   OpenFile* file = Find(handle);
   if (!file) return Fail(InvalidHandle);
   if (uint16_t code = 0; Injected(Fault::Commit, code)) return Fail(code);
-  if (os::Flush(file->fd) != 0) return Fail(WriteFault);
+  if (sync_to_disk && os::Flush(file->fd) != 0) return Fail(WriteFault);
   return true;
 }
 
@@ -562,6 +563,7 @@ bool Rename(std::string_view from, std::string_view to) {
 // Flushes a file's bytes to the disk, by its path: the file's handles are closed by now.
 bool SyncPath(const fs::path& path, bool directory) {
   if (uint16_t ignored = 0; Injected(Fault::Sync, ignored)) return false;
+  if (!sync_to_disk) return true;
   return (directory ? os::FlushDirectory(path) : os::FlushPath(path)) == 0;
 }
 
@@ -638,8 +640,11 @@ void CloseAll() {
   for (auto& open : handles) open.reset();
 }
 
+void SetSyncToDisk(bool on) { sync_to_disk = on; }
+
 void ResetDos() {
   CloseAll();
+  sync_to_disk = true;
   last_error = ExtendedError{};
   current_directory_set = false;
   current_directory.clear();

@@ -111,6 +111,11 @@ void InjectHostError(Fault call, int host_error, unsigned skip = 0);
 using CallWatcher = void (*)(Fault call);
 void WatchCalls(CallWatcher watcher);
 
+// Whether a commit or a replace waits for the bytes to reach the disk (on by default, and
+// after ResetDos). A replay that judges a link plays in a scratch copy that is thrown
+// away: what it writes need not outlive a power loss.
+void SetSyncToDisk(bool on);
+
 // Closes every open handle (the end of the process does this).
 void CloseAll();
 

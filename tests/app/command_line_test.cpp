@@ -20,6 +20,10 @@ TEST(CommandLine, BadOptionsAndValuesGiveAReasonAndTheUsage) {
     const char* reason;
   } cases[] = {
       {{"--bogus"}, "unknown option --bogus"},
+      {{"--link", "a.txt", "--headless"}, "--link FILE takes no other option"},
+      {{"--verify", "#g=x", "--dump", dir}, "--verify takes no option but --data DIR"},
+      {{"--link", "a.txt", "--verify", "#g=x"}, "--link or --verify, not both"},
+      {{"--headless", "--daily", "--seed", "5"}, "the day's game has the day's seed"},
       {{"stray"}, "unexpected argument 'stray'"},
       {{"--data"}, "--data needs a value"},
       {{"--data", dir + "/missing"}, "no such directory"},

@@ -359,7 +359,7 @@ TEST(RecordingWaits, AGapLongerThanOneWaitTakesIsSplitAndReplays) {
   ScratchDir dir;
   const fs::path file = dir.path() / "long.keys";
   std::string error;
-  auto recorder = app::recording::Recorder::Start(file, app::recording::Header{"0.1.0", 0, std::nullopt, {}, {}}, error);
+  auto recorder = app::recording::Recorder::Start(file, app::recording::Header{"0.1.0", 0, std::nullopt, {}, {}, std::nullopt}, error);
   ASSERT_TRUE(recorder) << error;
   const uint64_t late = 3 * 4294967295ull + 17;
   recorder->KeyEntered({'1', 2}, late);

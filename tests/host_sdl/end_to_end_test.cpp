@@ -202,9 +202,10 @@ TEST(WindowEndToEndTest, AGameRunsIntoTheWallAndShowsGameOver) {
   for (size_t at = 60 * 320; at < 64000; ++at) ASSERT_EQ(uint8_t(video[at]), expected[at]) << "offset " << at;
 }
 
-// The end screen keeps the window until a key: the title bar says how the game ended, and
-// the process ends with the game's exit code only once the key has come. Before that, Pause
-// pauses and says so there. The title is read as the window manager reads it, in UTF-8.
+// The end screen keeps the window until a key: the title bar says how the game ended (and
+// where the link of a recorded session comes from), and the process ends with the game's
+// exit code only once the key has come. Before that, Pause pauses and says so there. The
+// title is read as the window manager reads it, in UTF-8.
 TEST(WindowEndToEndTest, TheEndScreenWaitsForAKeyAndEndsWithTheGamesCode) {
   if (!DesktopInstalled()) GTEST_SKIP() << "needs xvfb-run, xauth, xdotool, xprop and openbox";
   const struct {
@@ -212,9 +213,12 @@ TEST(WindowEndToEndTest, TheEndScreenWaitsForAKeyAndEndsWithTheGamesCode) {
     const char* keys;   // xdotool key arguments, typed at the speed question
     const char* title;  // the end screen's title, as an extended regular expression
     const char* code;
+    bool record = false;  // with --record WORK/game.txt
   } cases[] = {
       {"a picture that is not there", "1", "^wyrmbit \u2014 ended: File error!$", "0\n"},
       {"a bad typed number", "4 x Return", "^wyrmbit \u2014 ended with code 106$", "106\n"},
+      {"a recorded session", "4 x Return",
+       "^wyrmbit \u2014 ended with code 106 \u2014 its link: wyrmbit --link /.*/game.txt$", "106\n", true},
   };
   for (const auto& c : cases) {
     ScratchDir data;
@@ -226,7 +230,8 @@ TEST(WindowEndToEndTest, TheEndScreenWaitsForAKeyAndEndsWithTheGamesCode) {
         "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 "
         // The C locale, as a desktop's menu may start the game with.
         "env -u SDL_VIDEODRIVER -u LANG -u LC_ALL -u LC_CTYPE " + Quoted(WYRMBIT_BINARY) +
-        " --no-pause-on-focus-loss --data " + Quoted(data.path().string()) + " >/dev/null 2>" +
+        " --no-pause-on-focus-loss --data " + Quoted(data.path().string()) +
+        (c.record ? " --record " + Quoted((work.path() / "game.txt").string()) : std::string()) + " >/dev/null 2>" +
         Quoted((work.path() / "err").string()) + " &\n"
         "pid=$!\n" +
         WaitForWindowNamed("^wyrmbit$", "win", 90) +

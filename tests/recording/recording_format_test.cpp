@@ -45,7 +45,7 @@ TEST_F(RecordingFormatTest, KeysComeBackAsTheyWentIn) {
       {{127, 14}, 507, 12},   {{'~', 41}, 90000, 13}, {{'\\', 43}, 90000, 13},
   };
   Header header{"9.9.9", 4321, std::vector<uint8_t>{'K', 0, 0xFF, '\r', '\n'},
-                {{"SCENES.DAT", true, 12, 0x0123456789abcdefull}, {"MY SCENE.PCX", false, 0, 0}}, {}};
+                {{"SCENES.DAT", true, 12, 0x0123456789abcdefull}, {"MY SCENE.PCX", false, 0, 0}}, {}, std::nullopt};
   header.house_rules.pushDown = true;
   header.house_rules.capitalQ = true;
   std::string error;
@@ -99,7 +99,7 @@ TEST_F(RecordingFormatTest, KeysComeBackAsTheyWentIn) {
 
 TEST_F(RecordingFormatTest, NoScoreFileIsRecordedAsNone) {
   std::string error;
-  auto recorder = app::recording::Recorder::Start(work.path() / "rec.txt", Header{"1", 0, std::nullopt, {}, {}}, error);
+  auto recorder = app::recording::Recorder::Start(work.path() / "rec.txt", Header{"1", 0, std::nullopt, {}, {}, std::nullopt}, error);
   ASSERT_TRUE(recorder) << error;
   recorder->Finish(2);
   const auto read = app::recording::ParseRecording(work.Read("rec.txt"));

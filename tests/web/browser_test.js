@@ -228,6 +228,7 @@ require('./comforts_cases')(test, support, options);
 require('./onetab_cases')(test, support, options);
 require('./touch_cases')(test, support, options);
 require('./install_cases')(test, support, options);
+require('./links_cases')(test, support, options);
 
 // ---- running them ----
 

@@ -15,8 +15,11 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,13 +28,17 @@
 #include "app/data_dir.h"
 #include "app/end_screen.h"
 #include "app/exit_codes.h"
+#include "app/link.h"
 #include "app/machine_state.h"
 #include "app/session.h"
+#include "app/verdict.h"
+#include "app/web/seeking_host.h"
 #include "host/comforts/comfort_overlay.h"
 #include "host/comforts/cue_palette.h"
 #include "host/comforts/sounds.h"
 #include "host/host.h"
 #include "hosts/web/web_host.h"
+#include "pc/clock.h"
 #include "pc/dos.h"
 #include "pc/memory.h"
 #include "pc/screen.h"
@@ -48,6 +55,23 @@ EM_JS(char*, page_take_replay, (), {
   stringToUTF8(text, pointer, size);
   return pointer;
 });
+// A link opened by the page (its compact bytes, inflated by the page; a malloc'ed buffer
+// the program frees, or null), and whether to verify it (1) or watch it (2); the verdict
+// goes back as JSON. The day's game when the page asks for it.
+EM_JS(uint8_t*, page_take_link, (int* size, int* mode, double* seek), {
+  const link = Module.page.takeLink ? Module.page.takeLink() : null;
+  if (link === null) return 0;
+  const pointer = _malloc(Math.max(1, link.bytes.length));
+  HEAPU8.set(link.bytes, pointer);
+  HEAP32[size >> 2] = link.bytes.length;
+  HEAP32[mode >> 2] = link.watch ? 2 : 1;
+  HEAPF64[seek >> 3] = link.seek === undefined || link.seek === null ? -1 : link.seek;
+  return pointer;
+});
+// Watching a link: its frames in all, for the theatre's seek bar.
+EM_JS(void, page_watching, (double frames), { if (Module.page.watching) Module.page.watching(frames); });
+EM_JS(void, page_verdict, (const char* json), { Module.page.verdict(JSON.parse(UTF8ToString(json))); });
+EM_JS(int, page_daily, (), { return Module.page.daily && Module.page.daily() ? 1 : 0; });
 EM_JS(void, page_hold_saves, (int hold), { Module.page.holdSaves(hold !== 0); });
 EM_JS(void, page_ended, (int code, const char* words, const char* explained, const char* message), {
   Module.page.ended(code, UTF8ToString(words), UTF8ToString(explained), UTF8ToString(message));
@@ -76,6 +100,52 @@ std::optional<std::string> TakeReplay() {
   return copy;
 }
 
+std::vector<uint8_t> ShippedScores() {
+  std::ifstream in(ShippedData / "SCORES.DAT", std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct OpenedLink {
+  std::optional<app::link::LinkGame> game;
+  bool watch = false;
+  std::optional<uint64_t> seek;  // watching from this frame on
+  std::string error;
+};
+
+OpenedLink TakeLink() {
+  int size = 0;
+  int mode = 0;
+  double seek = -1;
+  uint8_t* bytes = page_take_link(&size, &mode, &seek);
+  OpenedLink opened;
+  if (bytes == nullptr) return opened;
+  app::link::Decoded decoded = app::link::DecodeCompact(std::span(bytes, size_t(size)), ShippedScores());
+  std::free(bytes);
+  opened.watch = mode == 2;
+  if (seek >= 0) opened.seek = uint64_t(seek);
+  opened.error = decoded.error;
+  opened.game = std::move(decoded.game);
+  return opened;
+}
+
+// {verified, score, scene, name, frameDelay, frames, gameMs, day, houseRules, reason, code,
+// line}: what the page shows and its test interface's verdict() gives.
+std::string VerdictJson(const app::verdict::Verdict& verdict) {
+  std::string json = "{\"verified\":" + std::string(verdict.verified ? "true" : "false");
+  if (verdict.verified) {
+    json += ",\"score\":" + std::to_string(verdict.score) + ",\"scene\":" + app::JsonString(verdict.scene) +
+            ",\"name\":" + app::JsonString(verdict.name) + ",\"frameDelay\":" + std::to_string(verdict.frame_delay) +
+            ",\"frames\":" + std::to_string(verdict.frames) + ",\"gameMs\":" + std::to_string(verdict.game_ms) +
+            ",\"day\":" + (verdict.day ? app::JsonString(app::link::DayName(*verdict.day)) : std::string("null")) +
+            ",\"houseRules\":" + app::JsonString(scores::HouseRuleNames(verdict.house_rules)) + ",\"reason\":null";
+  } else {
+    json += ",\"score\":null,\"scene\":null,\"name\":null,\"frameDelay\":null,\"frames\":null,\"gameMs\":null,"
+            "\"day\":null,\"houseRules\":null,\"reason\":" + app::JsonString(verdict.reason);
+  }
+  json += ",\"code\":" + std::to_string(verdict.code) + ",\"line\":" + app::JsonString(app::verdict::Line(verdict)) + "}";
+  return json;
+}
+
 // As the desktop's start: what a page closed in the middle of a write left goes, then
 // what the player lacks of the shipped data is copied. Every sync of a file to the disk
 // would be a write of the whole directory to IndexedDB here; until the first picture they
@@ -90,11 +160,23 @@ app::DataDirectory FillPlayerData() {
 
 // What differs in the browser: the page gives the seed and the recording to replay, every
 // session is recorded for the page's download, and every word goes to the page.
-app::SessionPolicy PagePolicy() {
+//
+// A watched link replays as a dropped recording does, from its seek's frame on (the frames
+// before go by at full speed); the day's game has the day's seed, and its opening typed as a
+// replay that hands the keyboard over.
+app::SessionPolicy PagePolicy(const OpenedLink& link, app::verdict::LinkReplay& watched) {
   app::SessionPolicy policy;
   policy.player_directory = FillPlayerData;
-  policy.replay = TakeReplay();
-  policy.seed = [] { return uint32_t(page_seed()); };
+  if (link.game) {
+    policy.replay_name = "the link";
+    policy.recording = std::move(watched.recording);
+    policy.replay_data = watched.data;
+  } else if (page_daily()) {
+    policy.day = app::verdict::Today();
+  } else {
+    policy.replay = TakeReplay();
+  }
+  policy.seed = [day = policy.day] { return day ? app::verdict::DailySeed(*day) : uint32_t(page_seed()); };
   std::error_code ignored;
   fs::create_directories(RecordingFile.parent_path(), ignored);
   policy.record = RecordingFile;
@@ -102,12 +184,20 @@ app::SessionPolicy PagePolicy() {
   policy.warn = [](const std::string& warning) { page_warn(warning.c_str()); };
   // The settings panel keeps the player's choice beside the player's files.
   policy.comforts = [](const fs::path& player_data) { return app::LoadSettings(player_data); };
-  policy.open_host = [](app::Session& session, app::Refusal&) -> std::unique_ptr<host::Host> {
+  policy.open_host = [&link, day = policy.day](app::Session& session, app::Refusal&) -> std::unique_ptr<host::Host> {
+    if (link.game) {
+      page_watching(double(link.game->end_delays));
+      return std::make_unique<app::web::SeekingHost>(session.replay->script, link.seek.value_or(0));
+    }
     host::web::WebOptions options;
     if (session.replay) options.replay = std::move(session.replay->script);
     options.recolour = [](host::render::Palette& palette) {
       cue_palette.Apply(palette, host::render::Snapshot().indices, host::comforts::CurrentView(), clear_colours);
     };
+    if (day) {
+      const int scene = app::verdict::DailySceneIndex(*day, app::verdict::ShippedSceneCount(ShippedData));
+      options.replay = host::script::ParseKeyScript(app::verdict::DailyOpening(scene));
+    }
     return std::make_unique<host::web::WebHost>(std::move(options));
   };
   return policy;
@@ -117,10 +207,44 @@ struct Ended {
   int code = 0;
   std::string message;
   host::EndScreen words;
+  bool judged = false;  // a link was verified: the page shows the verdict, not an end
 };
 
+// The host that shows the picture: a watched link's web host once its seek is done.
+host::web::WebHost* Shown(host::Host& host) {
+  if (auto* seeking = dynamic_cast<app::web::SeekingHost*>(&host)) return seeking->Web();
+  return static_cast<host::web::WebHost*>(&host);
+}
+
 Ended Run(app::Session& session) {
-  if (const std::optional<app::Refusal> refused = app::Prepare(session, PagePolicy())) {
+  // A link is judged by its replay at full speed before anything is shown.
+  const OpenedLink link = TakeLink();
+  if (link.game && !link.watch) {
+    const app::DataDirectory player = FillPlayerData();
+    const app::verdict::Verdict verdict =
+        !player.error.empty() ? app::verdict::Refused(player.failure_code, player.error)
+        : link.error.empty()  ? app::verdict::Verify(*link.game, {PlayerData, ShippedData, WYRMBIT_VERSION})
+                              : app::verdict::Refused(app::ExitDataDiffers, link.error);
+    page_verdict(VerdictJson(verdict).c_str());
+    // The replay's last picture, under the verdict.
+    host::web::WebHost host({});
+    host.Draw();
+    return {verdict.code, {}, {}, true};
+  }
+  app::verdict::LinkReplay watched;
+  if (link.game) {
+    const auto refused = [](const std::string& why) {
+      return Ended{app::ExitDataDiffers, "the link cannot be replayed: " + why, app::DescribeEnd(app::ExitDataDiffers)};
+    };
+    if (!link.error.empty()) return refused(link.error);
+    // The player's own scenes are looked at as they are once filled.
+    if (const app::DataDirectory player = FillPlayerData(); !player.error.empty()) {
+      return {player.failure_code, player.error, app::DescribeEnd(player.failure_code)};
+    }
+    watched = app::verdict::ReplayOf(*link.game, PlayerData, ShippedData);
+    if (!watched.recording) return refused(watched.error);
+  }
+  if (const std::optional<app::Refusal> refused = app::Prepare(session, PagePolicy(link, watched))) {
     return {refused->exit_code, refused->message, app::DescribeEnd(refused->exit_code)};
   }
   const app::Ending ending = app::Play(session);
@@ -128,7 +252,11 @@ Ended Run(app::Session& session) {
   // keeps the last picture the player saw, as the memory (the dump's) keeps the cells.
   constexpr int BrokenOff = 255;
   if (ending.exit_code != BrokenOff || pc::vga::Mode() != pc::vga::GraphicsMode) {
-    static_cast<host::web::WebHost&>(*session.host).Draw();
+    if (host::web::WebHost* shown = Shown(*session.host)) {
+      shown->Draw();
+    } else {
+      host::web::WebHost({}).Draw();
+    }
   }
   host::Install(nullptr);
   return {ending.exit_code, ending.message, ending.words};
@@ -148,7 +276,9 @@ int main() {
   page_hold_saves(0);
   host::web::WebHost::SaveChangedFiles();
   ended_code = ended.code;
-  page_ended(ended.code, ended.words.words.c_str(), app::ExplainEnd(ended.code).c_str(), ended.message.c_str());
+  if (!ended.judged) {
+    page_ended(ended.code, ended.words.words.c_str(), app::ExplainEnd(ended.code).c_str(), ended.message.c_str());
+  }
   return 0;
 }
 
@@ -191,7 +321,29 @@ EMSCRIPTEN_KEEPALIVE const char* wyrmbit_resolve() {
   return answer.c_str();
 }
 
+EMSCRIPTEN_KEEPALIVE double wyrmbit_frame() { return double(pc::clock::DelayCount()); }
+
+EMSCRIPTEN_KEEPALIVE const char* wyrmbit_screen() { return pc::screen::Name(pc::screen::Current()); }
+
 EMSCRIPTEN_KEEPALIVE const char* wyrmbit_recording_file() { return RecordingFile.c_str(); }
+
+// The session so far in a link's compact form, for the page to deflate and share; its size
+// in link_size, 0 when there is no recording of the session.
+std::vector<uint8_t> link_bytes;
+EMSCRIPTEN_KEEPALIVE const uint8_t* wyrmbit_session_link(int* link_size) {
+  link_bytes.clear();
+  std::ifstream in(RecordingFile, std::ios::binary);
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const app::recording::Recording recording = app::recording::ParseRecording(text);
+  if (recording.error.empty()) {
+    app::link::LinkGame game = app::link::FromRecording(recording, text);
+    // A session still going has no end line yet: its frames so far span the seek bar.
+    game.end_delays = std::max(game.end_delays, pc::clock::DelayCount());
+    link_bytes = app::link::EncodeCompact(game, ShippedScores());
+  }
+  *link_size = int(link_bytes.size());
+  return link_bytes.data();
+}
 
 // The game as the page's comforts see it (host/comforts/game_view.h), as JSON with the
 // status line's and the English words; texts as their ASCII characters.

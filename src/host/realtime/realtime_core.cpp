@@ -153,6 +153,8 @@ void Core::SetPaused(bool paused) {
   }
 }
 
+void Core::SetSpeed(uint32_t permille) { pacer_.SetSpeed(platform_.Now(), pc::clock::NowMs(), permille); }
+
 bool Core::WaitingForKey() const {
   return waiting_ && held_keys_.empty() && !held_break_ && pc::keyboard::Empty() && !pc::keyboard::BreakPending();
 }

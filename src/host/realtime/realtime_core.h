@@ -85,6 +85,9 @@ class Core {
 
   // Stops the game's clock while paused; true again and again is one pause.
   void SetPaused(bool paused);
+  // The game's time against real time from now on, in thousandths (a watched replay at 2x:
+  // 2000).
+  void SetSpeed(uint32_t permille);
   bool Paused() const { return pacer_.Paused(); }
   bool Replaying() const { return replay_.has_value(); }
   // True while the game waits for a key and none is on its way.

@@ -132,6 +132,8 @@ void WebHost::Break() { core_.TypeBreak(); }
 
 void WebHost::FocusChanged(bool focused) { core_.SetPaused(!focused); }
 
+void WebHost::SetSpeed(uint32_t permille) { core_.SetSpeed(permille); }
+
 // ---- output ----
 
 void WebHost::Draw() {
@@ -195,6 +197,10 @@ EMSCRIPTEN_KEEPALIVE void web_focus(int focused) {
 }
 
 // Where the page puts a picture of source_width x source_height on a canvas of width x
+EMSCRIPTEN_KEEPALIVE void web_speed(int permille) {
+  if (host::web::WebHost* host = host::web::WebHost::Active()) host->SetSpeed(uint32_t(permille));
+}
+
 // height pixels: x, y, width, height, then the whole-multiple stage's width and height. The
 // text screen at whole multiples only, as the window shows it, so every stem of the font
 // keeps its width.

@@ -56,6 +56,8 @@ class WebHost final : public Host, private realtime::Platform {
   void Deliver(pc::keyboard::Key key) { core_.TypeKey(key); }
   // The game stands still while the page has lost the focus.
   void FocusChanged(bool focused);
+  // A replay watched at permille thousandths of its speed.
+  void SetSpeed(uint32_t permille);
 
   // True while a recording types, not the player.
   bool Replaying() const { return core_.Replaying(); }
