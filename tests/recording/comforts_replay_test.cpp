@@ -193,7 +193,7 @@ class SoundTest : public ComfortsTest {
                        "SDL_DISKAUDIOFILE=" + audio.string()};
     Heard heard;
     heard.run = RunProgram(WYRMBIT_BINARY,
-                           {"--replay", recording.string(), "--speed", "4", "--no-end-screen", "--data",
+                           {"--replay", recording.string(), "--speed", "16", "--no-end-screen", "--data",
                             dir.path().string(), "--dump", dump.path().string(), "--comforts", comforts},
                            options);
     heard.outcome = DumpOutcome(dump);

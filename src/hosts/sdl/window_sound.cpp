@@ -48,6 +48,9 @@ void PlaySound(SoundState& sound, comforts::Sound which, int volume) {
 
 void CloseSound(SoundState& sound) {
   if (sound.device == 0) return;
+  // The last sound (the hall of fame's new entry, then the quit) is heard to its end: the
+  // queue is let run out, for at most as long as the longest sound lasts.
+  for (int waited_ms = 0; SDL_GetQueuedAudioSize(sound.device) > 0 && waited_ms < 1000; waited_ms += 10) SDL_Delay(10);
   SDL_CloseAudioDevice(sound.device);
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
   sound.device = 0;
