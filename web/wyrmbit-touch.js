@@ -229,4 +229,9 @@
     });
   });
   window.addEventListener('resize', showKeys);
+  // Where the keys are shown (a touch screen, a pad in use), they are also looked at four times
+  // a second, so that a screen reached without a new picture still gets its own.
+  setInterval(() => {
+    if (touchScreen || padUsed) showKeys();
+  }, 250);
 })();
