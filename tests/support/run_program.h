@@ -220,9 +220,17 @@ inline RunResult RunProgram(const std::string& program, const std::vector<std::s
   startup.hStdOutput = out.handle;
   startup.hStdError = options.errors_into_out ? out.handle : err.handle;
   PROCESS_INFORMATION process{};
-  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW,
-                      environment.data(), nullptr, &startup, &process)) {
-    result.err = "cannot start " + program;
+  // Under Wine a start can fail for a moment while many processes start at once (ctest -j):
+  // tried a few times before the run is a failure.
+  bool started = false;
+  for (int attempt = 0; attempt < 5 && !started; ++attempt) {
+    if (attempt > 0) Sleep(200);
+    started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE,
+                             CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW, environment.data(), nullptr, &startup,
+                             &process) != 0;
+  }
+  if (!started) {
+    result.err = "cannot start " + program + " (Windows error " + std::to_string(GetLastError()) + ")";
     return result;
   }
   const detail::Handle child{process.hProcess};
