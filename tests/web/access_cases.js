@@ -185,21 +185,64 @@ module.exports = function (test, support, options) {
     await page.close();
   });
 
-  test('at 200 % zoom and 320 pixels wide nothing scrolls sideways', async (browser) => {
-    for (const viewport of [{ width: 640, height: 400 }, { width: 320, height: 568 }]) {
-      const context = await browser.newContext({ viewport });
+  // A browser's zoom is a smaller view in CSS pixels at a larger device pixel ratio: at 200 %
+  // a 1280 x 800 window is a 640 x 400 view at ratio 2. The picture is the largest 4:3 that fits
+  // the canvas.
+  test('zoomed to 150 % and 200 % the picture keeps its size, the text grows and nothing scrolls sideways', async (browser) => {
+    const looks = [];
+    for (const zoom of [1, 1.5, 2]) {
+      const viewport = { width: Math.round(1280 / zoom), height: Math.round(800 / zoom) };
+      const context = await browser.newContext({ viewport, deviceScaleFactor: zoom });
       const tab = await context.newPage();
       await tab.goto(support.base() + '?test&seed=' + SEED);
       const page = new support.Page(tab, context);
       await page.ready();
       await page.untilWaitingForKey();
-      const sizes = await tab.evaluate(() => ({
-        scroll: document.documentElement.scrollWidth, width: document.documentElement.clientWidth,
-        picture: document.getElementById('shown').getBoundingClientRect().height,
-      }));
-      assert.ok(sizes.scroll <= sizes.width, viewport.width + ' wide: scrolls sideways (' + sizes.scroll + ')');
-      assert.ok(sizes.picture >= 100, viewport.width + ' wide: the picture is ' + sizes.picture + ' high');
+      const picture = await tab.evaluate(() => {
+        const box = document.getElementById('shown').getBoundingClientRect();
+        return Math.min(box.height, box.width * 3 / 4) * window.devicePixelRatio;
+      });
+      await tab.click('#show-words');
+      const look = await tab.evaluate(() => {
+        const ratio = window.devicePixelRatio;
+        const root = document.documentElement;
+        const outside = [...document.querySelectorAll('#bar button, #words')].filter((element) => {
+          element.scrollIntoView({ block: 'nearest' });
+          const at = element.getBoundingClientRect();
+          return at.left < 0 || at.right > root.clientWidth || at.top < 0 || at.bottom > root.clientHeight;
+        }).map((element) => element.id);
+        return {
+          ratio, sideways: root.scrollWidth - root.clientWidth, downwards: root.scrollHeight - root.clientHeight,
+          text: parseFloat(getComputedStyle(document.getElementById('fullscreen')).fontSize) * ratio,
+          outside,
+        };
+      });
+      assert.ok(look.sideways <= 0, zoom * 100 + ' %: the page scrolls sideways by ' + look.sideways);
+      assert.ok(look.downwards <= 0, zoom * 100 + ' %: the page scrolls down by ' + look.downwards);
+      assert.deepStrictEqual(look.outside, [], zoom * 100 + ' %: controls that cannot be brought into view');
+      looks.push({ ...look, picture });
       await page.close();
     }
+    for (let i = 1; i < looks.length; i++) {
+      assert.ok(looks[i].picture >= looks[0].picture, 'at ' + looks[i].ratio * 100 + ' % the picture is ' +
+        looks[i].picture.toFixed(0) + ' device pixels high, at 100 % ' + looks[0].picture.toFixed(0));
+      assert.ok(looks[i].text > looks[i - 1].text, 'the controls\' text grows with the zoom');
+    }
+  });
+
+  test('at 320 pixels wide nothing scrolls sideways', async (browser) => {
+    const context = await browser.newContext({ viewport: { width: 320, height: 568 } });
+    const tab = await context.newPage();
+    await tab.goto(support.base() + '?test&seed=' + SEED);
+    const page = new support.Page(tab, context);
+    await page.ready();
+    await page.untilWaitingForKey();
+    const sizes = await tab.evaluate(() => ({
+      scroll: document.documentElement.scrollWidth, width: document.documentElement.clientWidth,
+      picture: document.getElementById('shown').getBoundingClientRect().height,
+    }));
+    assert.ok(sizes.scroll <= sizes.width, '320 wide: scrolls sideways (' + sizes.scroll + ')');
+    assert.ok(sizes.picture >= 100, '320 wide: the picture is ' + sizes.picture + ' high');
+    await page.close();
   });
 };
