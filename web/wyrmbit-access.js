@@ -49,6 +49,9 @@
     const shown = wordsPanel.classList.toggle('shown');
     wordsButton.setAttribute('aria-expanded', String(shown));
     wordsButton.textContent = shown ? "Hide the screen's words" : "Show the screen's words";
+    // Shown, the words may be longer than their place: the keyboard scrolls them once they
+    // have the focus.
+    if (shown) wordsPanel.tabIndex = 0; else wordsPanel.removeAttribute('tabindex');
   });
 
   // ---- the live region ----

@@ -248,8 +248,8 @@
   // The game and the page's controls take turns at the keyboard: F6 (as browsers move
   // between the parts of a page with it) hands the keys from one to the other, and while a
   // control has the focus the game gets none of them.
-  const controls = () => [...document.querySelectorAll('button, input, select, textarea, a[href]')]
-    .filter((control) => !control.disabled && control.offsetParent !== null);
+  const controls = () => [...document.querySelectorAll('button, input, select, textarea, a[href], [tabindex="0"]')]
+    .filter((control) => control !== shown && !control.disabled && control.offsetParent !== null);
   const inControls = (element) => !!element && element !== shown && element !== document.body;
 
   function focusGame() {

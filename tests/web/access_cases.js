@@ -220,6 +220,7 @@ module.exports = function (test, support, options) {
       assert.ok(look.sideways <= 0, zoom * 100 + ' %: the page scrolls sideways by ' + look.sideways);
       assert.ok(look.downwards <= 0, zoom * 100 + ' %: the page scrolls down by ' + look.downwards);
       assert.deepStrictEqual(look.outside, [], zoom * 100 + ' %: controls that cannot be brought into view');
+      if (zoom === 2) await axeFindsNothing(page, 'at 200 %');
       looks.push({ ...look, picture });
       await page.close();
     }
