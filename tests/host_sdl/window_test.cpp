@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <regex>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "pc/vga.h"
 #include "support/fresh_machine.h"
 #include "support/scratch_dir.h"
+#include "host_sdl/virtual_pad.h"
 
 namespace host::sdl {
 namespace {
@@ -622,46 +624,26 @@ TEST_F(WindowTest, F12WritesThePictureAsShownAsADatedPngAndSaysWhere) {
 class PadTest : public WindowTest {
  protected:
   void SetUp() override {
-    // The offscreen window never has the focus, without which SDL keeps a pad's events back.
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     WindowTest::SetUp();
   }
   void Plug() {
-    SDL_VirtualJoystickDesc desc{};
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    desc.name = "stand-in pad";
-    const int device = SDL_JoystickAttachVirtualEx(&desc);
-    ASSERT_GE(device, 0) << SDL_GetError();
-    joystick = SDL_JoystickOpen(device);
-    ASSERT_NE(joystick, nullptr) << SDL_GetError();
-    SDL_PumpEvents();
+    pad.emplace();
     window->PollInput();
   }
   void TearDown() override {
-    if (joystick) SDL_JoystickClose(joystick);
+    pad.reset();
     WindowTest::TearDown();
   }
-  // The window asks SDL for new events at most once a millisecond; a pad's state is read
-  // when SDL is asked, so each change is pumped before the window takes the events.
-  void Poll() {
-    SDL_PumpEvents();
+  void Press(SDL_GameControllerButton button) {
+    pad->Press(button);
     window->PollInput();
   }
-  void Press(SDL_GameControllerButton button) {
-    SDL_JoystickSetVirtualButton(joystick, button, 1);
-    Poll();
-    SDL_JoystickSetVirtualButton(joystick, button, 0);
-    Poll();
-  }
   void Stick(int16_t x, int16_t y) {
-    SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTX, x);
-    SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTY, y);
-    Poll();
+    pad->Stick(x, y);
+    window->PollInput();
   }
-  SDL_Joystick* joystick = nullptr;
+  std::optional<VirtualPad> pad;
 };
 
 TEST_F(PadTest, APadTypesEachScreensKeys) {

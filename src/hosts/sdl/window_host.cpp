@@ -189,8 +189,13 @@ void WindowHost::ShowEndScreen(const EndScreen& end) {
     if (const std::optional<SDL_Event> event = NextEvent(NextWake(until, now))) {
       if (event->type == SDL_MOUSEBUTTONDOWN) return;
       if (event->type == SDL_KEYDOWN && EndsEndScreen(event->key)) return;
-      // The game has ended: its keys and text go nowhere; the window's own keys still work.
-      if (event->type != SDL_TEXTINPUT && event->type != SDL_TEXTEDITING) HandleEvent(*event);
+      if (Pads::Takes(*event)) {
+        // A player with only a pad has no key to press: a press of the pad ends it as one.
+        if (pads_.Take(*event)) return;
+      } else if (event->type != SDL_TEXTINPUT && event->type != SDL_TEXTEDITING) {
+        // The game has ended: its keys and text go nowhere; the window's own keys still work.
+        HandleEvent(*event);
+      }
     }
     if (quit_seen_ || host::StopRequested()) return;
     sdl::DrawIfDue(draw_, Clock::now(), Clock::duration::max(), CursorShown(Clock::now()));
@@ -304,6 +309,7 @@ void WindowHost::HandleEvent(const SDL_Event& event) {
   if (event.type == SDL_TEXTINPUT) return TakeText(input_, event.text.text);
   if (event.type == SDL_TEXTEDITING) return;
   FlushHeldKey(input_);
+  if (Pads::Takes(event)) return HandlePad(event);
 
   switch (event.type) {
     case SDL_QUIT:
@@ -344,12 +350,6 @@ void WindowHost::HandleEvent(const SDL_Event& event) {
         default:
           break;
       }
-      break;
-    case SDL_CONTROLLERDEVICEADDED:
-    case SDL_CONTROLLERDEVICEREMOVED:
-    case SDL_CONTROLLERBUTTONDOWN:
-    case SDL_CONTROLLERAXISMOTION:
-      HandlePad(event);
       break;
     case SDL_RENDER_TARGETS_RESET:
       draw_.recompose = true;

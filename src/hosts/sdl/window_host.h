@@ -8,7 +8,8 @@
 // the game until the next key, which the game does not get. Closing the window, SIGINT and
 // SIGTERM end the program with 255 at the next host call; Ctrl+Break and Ctrl+C raise the
 // PC's break. Once the game has ended, the program may ask for the end screen
-// (Host::ShowEndScreen): the last screen stays until a key, a click or the window's closing.
+// (Host::ShowEndScreen): the last screen stays until a key, a click, a pad's press or the
+// window's closing.
 //
 // With the environment variable WYRMBIT_REPORT_FIRST_FRAME set (to anything but empty), the
 // first text-mode frame shown prints "wyrmbit: first frame at steady clock N ns" to standard

@@ -28,6 +28,8 @@ class Pads {
   // Called for each SDL event: the press it makes, if any (a button, or a stick pushed out
   // of its dead zone or over to another direction). Opens and closes pads as they come and go.
   std::optional<host::input::PadButton> Take(const SDL_Event& event);
+  // Whether event is one of those Take looks at.
+  static bool Takes(const SDL_Event& event);
 
   host::input::PadState& State() { return state_; }
 
