@@ -11,6 +11,9 @@
   const codeLink = document.querySelector('link[rel="preload"][href$=".wasm"]');
   const code = codeLink && WebAssembly.compileStreaming ?
     WebAssembly.compileStreaming(fetch(codeLink.href, { credentials: 'same-origin' })).catch(() => null) : null;
+  // A browser opens its IndexedDB store at the first use, which takes long on a first visit:
+  // asked now, it opens while the code compiles, before the player's files are read.
+  if (window.indexedDB && indexedDB.databases) indexedDB.databases().catch(() => {});
   const query = new URLSearchParams(location.search);
   const PLAYER = '/player';
   const REPLAY_KEY = 'wyrmbit-replay';
