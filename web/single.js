@@ -15,7 +15,9 @@ page = page.replace(/<script src="(wyrmbit-[a-z0-9-]+\.js)"><\/script>/g, (_, na
 page = page.replace('<script src="wyrmbit.js" async></script>', () => inline(built));
 // A page from file:// has no site to install: no manifest, no icon file beside it.
 page = page.replace(/<link rel="(manifest|icon)" href="[^"]*">\n/g, '');
-if (page.includes('src="wyrmbit')) throw new Error('index.html no longer names the scripts single.js replaces');
+// The code and data are inside the page: nothing to fetch ahead.
+page = page.replace(/<!-- The program's code and data[^\n]*\n(<link rel="preload" [^\n]*\n)+/, '');
+if (page.includes('src="wyrmbit') || page.includes('<link rel="preload"')) throw new Error('index.html no longer names the scripts single.js replaces');
 fs.mkdirSync(path.dirname(out), { recursive: true });
 fs.writeFileSync(out, page);
 console.log(out);

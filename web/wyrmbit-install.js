@@ -12,12 +12,22 @@
   // A page from file:// (the single file) or a site not made by scripts/web has no worker.
   const stamped = !VERSION.startsWith('@');
   if (stamped && 'serviceWorker' in navigator) {
-    // After the first picture's load, so that the worker's copy of the site does not slow it.
-    window.addEventListener('load', () => {
+    // After the first picture and the page's load, so that the worker's copy of the site
+    // does not compete with the program's start.
+    let registered = false;
+    const register = () => {
+      if (registered) return;
+      registered = true;
       navigator.serviceWorker.register('service-worker.js').catch((error) => {
         console.warn('wyrmbit: no play without a network: ' + error.message);
       });
-    });
+    };
+    const afterLoad = () => {
+      if (document.readyState === 'complete') register();
+      else window.addEventListener('load', register, { once: true });
+    };
+    window.wyrmbitPage.on('frame', afterLoad);
+    window.wyrmbitPage.on('end', afterLoad);
     let kept = null;
     try {
       kept = localStorage.getItem(VERSION_KEY);

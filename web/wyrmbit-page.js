@@ -5,6 +5,15 @@
 'use strict';
 
 (function () {
+  // The program's code, compiled as it arrives from the head's preload, while the rest of the
+  // page loads: wyrmbit.js would only begin once it runs. A page without the preload (the
+  // single file, which carries its code inside) leaves it to wyrmbit.js.
+  const codeLink = document.querySelector('link[rel="preload"][href$=".wasm"]');
+  const code = codeLink && WebAssembly.compileStreaming ?
+    WebAssembly.compileStreaming(fetch(codeLink.href, { credentials: 'same-origin' })).catch(() => null) : null;
+  // A browser opens its IndexedDB store at the first use, which takes long on a first visit:
+  // asked now, it opens while the code compiles, before the player's files are read.
+  if (window.indexedDB && indexedDB.databases) indexedDB.databases().catch(() => {});
   const query = new URLSearchParams(location.search);
   const PLAYER = '/player';
   const REPLAY_KEY = 'wyrmbit-replay';
@@ -585,6 +594,15 @@
     // heap: IndexedDB answers first when the site comes from the service worker) and before
     // main runs.
     preRun: [mountPlayerFiles],
+    // A server that does not say application/wasm refuses the streaming compile: then from
+    // the bytes.
+    instantiateWasm: code && ((imports, receive) => {
+      code.then((compiled) => compiled || fetch(codeLink.href, { credentials: 'same-origin' })
+        .then((response) => response.arrayBuffer()).then((bytes) => WebAssembly.compile(bytes)))
+        .then((compiled) => WebAssembly.instantiate(compiled, imports))
+        .then((instance) => receive(instance), (error) => window.Module.onAbort(error));
+      return {};
+    }),
     onRuntimeInitialized() {
       ready = true;
     },
