@@ -126,11 +126,15 @@ std::string WaitForWindowNamed(const std::string& pattern, const std::string& va
          "\" ] || { kill $pid; echo 'no window named " + pattern + "' >&2; exit " + std::to_string(code) + "; }\n";
 }
 
-// Shell lines that wait (ten seconds at most) until the window manager has taken the
-// screen: it names its own window on the root then, and manages every window made after.
-std::string WaitForWindowManager() {
-  return "for i in $(seq 1 1000); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && "
-         "break; sleep 0.01; done; ";
+// Shell lines, run on the new display, that say it is up (a file "desktop-up" in dir), start
+// the window manager and wait (ten seconds at most) until it has started: it says so by
+// writing "wm-up" there once it manages every window, those made before and after. (The
+// name of its own window on the root comes earlier, and a window mapped then could stay
+// unmanaged.)
+std::string DesktopLines(const std::filesystem::path& dir) {
+  const std::string wm_up = (dir / "wm-up").string();
+  return "touch " + Quoted((dir / "desktop-up").string()) + "; openbox --startup " + Quoted("touch " + wm_up) +
+         " >/dev/null 2>&1 & for i in $(seq 1 1000); do [ -e " + Quoted(wm_up) + " ] && break; sleep 0.01; done; ";
 }
 
 // Runs script under a virtual X server with a window manager, as a desktop would show the
@@ -139,9 +143,7 @@ std::string WaitForWindowManager() {
 int RunOnDesktop(const std::filesystem::path& script) {
   const std::string command = "timeout 120 xvfb-run -a -n " + std::to_string(100 + ::getpid() % 800) +
                               " -s '-screen 0 1280x1024x24' sh -c " +
-                              Quoted("touch " + Quoted((script.parent_path() / "desktop-up").string()) +
-                                     "; openbox >/dev/null 2>&1 & " + WaitForWindowManager() + "sh " +
-                                     Quoted(script.string()));
+                              Quoted(DesktopLines(script.parent_path()) + "sh " + Quoted(script.string()));
   return std::system(command.c_str());
 }
 
