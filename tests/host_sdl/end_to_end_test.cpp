@@ -122,8 +122,9 @@ std::string WaitForWindowNamed(const std::string& pattern, const std::string& va
   // is asked often, as every wait of the test's steps ends here.
   return variable + "=''; until=$(($(date +%s) + 60)); while [ $(date +%s) -lt $until ]; do for w in $(xprop -root "
          "_NET_CLIENT_LIST 2>/dev/null | grep -o '0x[0-9a-f]*'); do if printf '%s\\n' \"" + TitleOf("$w") +
-         "\" | grep -Eq " + Quoted(pattern) + "; then " + variable + "=$w; break 2; fi; done; sleep 0.02; done\n[ -n \"$" + variable +
-         "\" ] || { kill $pid; echo 'no window named " + pattern + "' >&2; exit " + std::to_string(code) + "; }\n";
+         "\" | grep -Eq " + Quoted(pattern) + "; then " + variable + "=$w; break 2; fi; done; sleep 0.02; done\n" +
+         "[ -n \"$" + variable + "\" ] || { kill $pid; echo 'no window named " + pattern + "' >&2; exit " +
+         std::to_string(code) + "; }\n";
 }
 
 // Shell lines, run on the new display, that say it is up (a file "desktop-up" in dir), start
