@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <future>
 #include <regex>
 #include <string>
 #include <vector>
@@ -116,11 +118,24 @@ std::string TitleOf(const std::string& window) {
 // and keep its id in variable; without one the script stops the game and exits with code.
 std::string WaitForWindowNamed(const std::string& pattern, const std::string& variable, int code) {
   // A minute: on a loaded machine a window on llvmpipe can take many seconds to come up.
-  // A window can vanish while it is looked at (an X error), so the list is asked again.
-  return variable + "=''; for i in $(seq 1 300); do for w in $(xprop -root _NET_CLIENT_LIST 2>/dev/null | "
-         "grep -o '0x[0-9a-f]*'); do if printf '%s\\n' \"" + TitleOf("$w") + "\" | grep -Eq " + Quoted(pattern) +
-         "; then " + variable + "=$w; break 2; fi; done; sleep 0.2; done\n[ -n \"$" + variable +
-         "\" ] || { kill $pid; echo 'no window named " + pattern + "' >&2; exit " + std::to_string(code) + "; }\n";
+  // A window can vanish while it is looked at (an X error), so the list is asked again; it
+  // is asked often, as every wait of the test's steps ends here.
+  return variable + "=''; until=$(($(date +%s) + 60)); while [ $(date +%s) -lt $until ]; do for w in $(xprop -root "
+         "_NET_CLIENT_LIST 2>/dev/null | grep -o '0x[0-9a-f]*'); do if printf '%s\\n' \"" + TitleOf("$w") +
+         "\" | grep -Eq " + Quoted(pattern) + "; then " + variable + "=$w; break 2; fi; done; sleep 0.02; done\n" +
+         "[ -n \"$" + variable + "\" ] || { kill $pid; echo 'no window named " + pattern + "' >&2; exit " +
+         std::to_string(code) + "; }\n";
+}
+
+// Shell lines, run on the new display, that say it is up (a file "desktop-up" in dir), start
+// the window manager and wait (ten seconds at most) until it has started: it says so by
+// writing "wm-up" there once it manages every window, those made before and after. (The
+// name of its own window on the root comes earlier, and a window mapped then could stay
+// unmanaged.)
+std::string DesktopLines(const std::filesystem::path& dir) {
+  const std::string wm_up = (dir / "wm-up").string();
+  return "touch " + Quoted((dir / "desktop-up").string()) + "; openbox --startup " + Quoted("touch " + wm_up) +
+         " >/dev/null 2>&1 & for i in $(seq 1 1000); do [ -e " + Quoted(wm_up) + " ] && break; sleep 0.01; done; ";
 }
 
 // Runs script under a virtual X server with a window manager, as a desktop would show the
@@ -129,8 +144,24 @@ std::string WaitForWindowNamed(const std::string& pattern, const std::string& va
 int RunOnDesktop(const std::filesystem::path& script) {
   const std::string command = "timeout 120 xvfb-run -a -n " + std::to_string(100 + ::getpid() % 800) +
                               " -s '-screen 0 1280x1024x24' sh -c " +
-                              Quoted("openbox >/dev/null 2>&1 & sleep 0.5; sh " + Quoted(script.string()));
+                              Quoted(DesktopLines(script.parent_path()) + "sh " + Quoted(script.string()));
   return std::system(command.c_str());
+}
+
+// Runs each script as RunOnDesktop does, all at once, each in a directory of its own and on
+// a desktop of its own. A server is started once the one before it has its display, so
+// that no two of them take the same free display.
+std::vector<int> RunOnDesktops(const std::vector<std::filesystem::path>& scripts) {
+  std::vector<std::future<int>> runs;
+  for (const std::filesystem::path& script : scripts) {
+    runs.push_back(std::async(std::launch::async, [&script] { return RunOnDesktop(script); }));
+    while (!std::filesystem::exists(script.parent_path() / "desktop-up") &&
+           runs.back().wait_for(std::chrono::milliseconds(5)) == std::future_status::timeout) {
+    }
+  }
+  std::vector<int> codes;
+  for (std::future<int>& run : runs) codes.push_back(run.get());
+  return codes;
 }
 
 bool DesktopInstalled() {
@@ -167,9 +198,9 @@ TEST(WindowEndToEndTest, AGameRunsIntoTheWallAndShowsGameOver) {
       "x=$(( (WIDTH - pw) / 2 + " + std::to_string(ProbeX) + " * pw / 320 ))\n"
       "y=$(( (HEIGHT - ph) / 2 + " + std::to_string(ProbeY) + " * ph / 200 ))\n"
       "shows() {\n"
-      "  for i in $(seq 1 150); do\n"
+      "  for i in $(seq 1 500); do\n"
       "    import -window $win -crop 1x1+$x+$y txt:- 2>/dev/null | grep -qi \"$1\" && return 0\n"
-      "    sleep 0.1\n"
+      "    sleep 0.02\n"
       "  done\n"
       "  return 1\n"
       "}\n"
@@ -220,9 +251,17 @@ TEST(WindowEndToEndTest, TheEndScreenWaitsForAKeyAndEndsWithTheGamesCode) {
       {"a recorded session", "4 x Return",
        "^wyrmbit \u2014 ended with code 106 \u2014 its link: wyrmbit --link /.*/game.txt$", "106\n", true},
   };
-  for (const auto& c : cases) {
+  // The cases play side by side: most of each is spent waiting for the window.
+  struct Dirs {
     ScratchDir data;
     ScratchDir work;
+  };
+  std::array<Dirs, std::size(cases)> dirs;
+  std::vector<std::filesystem::path> scripts;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const auto& c = cases[i];
+    const ScratchDir& data = dirs[i].data;
+    const ScratchDir& work = dirs[i].work;
     WriteData(data);
     std::filesystem::remove(data.path() / "WYRMBIT.DAT");  // the title picture cannot be loaded
     const std::string script =
@@ -249,8 +288,13 @@ TEST(WindowEndToEndTest, TheEndScreenWaitsForAKeyAndEndsWithTheGamesCode) {
         "wait $pid\n"
         "echo $? >" + Quoted((work.path() / "code").string()) + "\n";
     work.Write("end.sh", script);
-    ASSERT_EQ(RunOnDesktop(work.path() / "end.sh"), 0) << c.what << ": " << ReadFile(work.path() / "err");
-    EXPECT_EQ(ReadFile(work.path() / "code"), c.code) << c.what << ": " << ReadFile(work.path() / "err");
+    scripts.push_back(work.path() / "end.sh");
+  }
+  const std::vector<int> codes = RunOnDesktops(scripts);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const std::string err = ReadFile(dirs[i].work.path() / "err");
+    EXPECT_EQ(codes[i], 0) << cases[i].what << ": " << err;
+    EXPECT_EQ(ReadFile(dirs[i].work.path() / "code"), cases[i].code) << cases[i].what << ": " << err;
   }
 }
 

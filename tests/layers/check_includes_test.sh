@@ -9,13 +9,19 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failed=0
 
-# tree DIR FILE:INCLUDE...: a tree of files, each including the one header given.
+# tree DIR FILE:INCLUDE...: a tree of files, each including the one header given. Every
+# FILE names a folder; the folders are made by one mkdir, as forks per file add up to most
+# of this test's time.
 tree() {
-  local dir=$1 entry
+  local dir=$1 entry file folders=()
   shift
   rm -rf "$dir"
   for entry in "$@"; do
-    mkdir -p "$dir/$(dirname "${entry%%:*}")"
+    file=${entry%%:*}
+    folders+=("$dir/${file%/*}")
+  done
+  mkdir -p "${folders[@]}"
+  for entry in "$@"; do
     printf '#include "%s"\n#include <vector>\n' "${entry#*:}" >>"$dir/${entry%%:*}"
   done
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -178,7 +179,11 @@ class SoundTest : public ComfortsTest {
     return {};
   }
 
-  // A window replay with SDL's disk audio: the dump and what the window played.
+  // A window replay with SDL's disk audio: the dump and what the window played. The disk
+  // takes its sound 23 / 4 times as fast as a sound card would (a buffer of 512 samples at
+  // 22,050 Hz every 4 ms in place of every 23), and the replay runs 16 times that fast: the
+  // game and its sounds keep the pace they would have at 16x with a card, which is what
+  // decides whether a sound still waits to be heard when the next one comes.
   struct Heard {
     Outcome outcome;
     std::string audio;
@@ -190,10 +195,10 @@ class SoundTest : public ComfortsTest {
     const fs::path audio = work.path() / ("audio-" + comforts);
     RunOptions options;
     options.set_env = {"SDL_VIDEODRIVER=offscreen", "SDL_RENDER_DRIVER=software", "SDL_AUDIODRIVER=disk",
-                       "SDL_DISKAUDIOFILE=" + audio.string()};
+                       "SDL_DISKAUDIOFILE=" + audio.string(), "SDL_DISKAUDIODELAY=4"};
     Heard heard;
     heard.run = RunProgram(WYRMBIT_BINARY,
-                           {"--replay", recording.string(), "--speed", "16", "--no-end-screen", "--data",
+                           {"--replay", recording.string(), "--speed", "92", "--no-end-screen", "--data",
                             dir.path().string(), "--dump", dump.path().string(), "--comforts", comforts},
                            options);
     heard.outcome = DumpOutcome(dump);
@@ -218,8 +223,10 @@ TEST_F(SoundTest, TheComfortsChangeNothingInTheGameAndOnlyTheyAreHeard) {
                 .code,
             0);
 
-  const Heard original = ReplayInWindow(recording, "none");
+  // The two replays are independent: they play side by side.
+  std::future<Heard> replayed = std::async(std::launch::async, [&] { return ReplayInWindow(recording, "none"); });
   const Heard comforts = ReplayInWindow(recording, "status-line,food-ring,sounds,english");
+  const Heard original = replayed.get();
   ASSERT_EQ(original.run.code, 0) << original.run.err;
   ASSERT_EQ(comforts.run.code, 0) << comforts.run.err;
   ExpectSameOutcome(original.outcome, comforts.outcome);
