@@ -1,8 +1,12 @@
 // Measures the window host and prints each figure beside its anchor, measured in the same
 // run: a minimal SDL2 program, built in here, doing the same job. It checks nothing.
 //
-//   window_bench [--frames N] [--presents N] [--cpu-seconds S] [--startups N]
-//                [--renderers opengl,software,default] [--program PATH] [--only MEASURE]
+//   window_bench [--frames N] [--presents N] [--cpu-seconds S] [--startups N] [--rounds N]
+//                [--renderers opengl,software,default] [--measures waits,present,startup,play]
+//                [--program PATH] [--only MEASURE]
+//
+// --measures picks the groups of measures to run (all four unless told); --measures play alone
+// is the play comparison, about (2 x rounds + 1) x frames x 25 ms for each renderer.
 //
 // For each renderer (SDL_RENDER_DRIVER set for the run; "default" leaves it unset, so the
 // program picks its own), each measure runs in a process of its own (this program again,
@@ -18,7 +22,8 @@
 //   frames                     play: a pixel changed in every frame of a frame delay of 25 ms,
 //                              the window at 960 x 720; the frame period (median, 99th
 //                              percentile, drift) and the processor time of the process and of
-//                              the X server (the one serving DISPLAY) over the frames
+//                              the X server (the one serving DISPLAY) over the frames; run in
+//                              rounds, taking turns with minimal-play
 // and each of them with minimal- in front: the minimal program's same job. The minimal
 // programs redraw the text screen once per cursor blink, draw a picture once, present a
 // window-sized streaming texture copied 1:1, open a window and show one text frame, and sleep
@@ -40,6 +45,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -75,6 +81,8 @@ struct Options {
   double cpuSeconds = 10;
   int startups = 5;
   std::vector<std::string> renderers = {"opengl", "software"};
+  std::vector<std::string> measures = {"waits", "present", "startup", "play"};
+  int rounds = 5;
   std::string only;
   std::string program = WYRMBIT_BINARY;
 };
@@ -620,6 +628,43 @@ void RunChild(const Options& options, const std::string& renderer, const std::st
   pclose(child);
 }
 
+// Play, measured in rounds: the window and the minimal program take turns (A B A B ...), so
+// that a slow spell of the machine falls on both alike, and each figure is the median of its
+// rounds, which no single round decides.
+struct Rounds {
+  std::vector<std::vector<double>> ours;     // each round's "frames" result
+  std::vector<std::vector<double>> minimal;  // each round's "minimal-play" result
+};
+
+Rounds RunPlayRounds(const Options& options, const std::string& renderer, Measured& measured) {
+  Rounds rounds;
+  for (int round = 0; round < options.rounds; ++round) {
+    for (const char* measure : {"frames", "minimal-play"}) {
+      Measured one;
+      RunChild(options, renderer, measure, one);
+      if (measured.renderer.empty()) measured.renderer = one.renderer;
+      const auto found = one.results.find(measure);
+      if (found == one.results.end()) continue;
+      (std::string(measure) == "frames" ? rounds.ours : rounds.minimal).push_back(found->second);
+    }
+  }
+  return rounds;
+}
+
+// The figure at index in each round, in the order the rounds ran.
+std::vector<double> Column(const std::vector<std::vector<double>>& rounds, size_t index) {
+  std::vector<double> column;
+  for (const std::vector<double>& round : rounds)
+    if (round.size() > index) column.push_back(round[index]);
+  return column;
+}
+
+// NaN when no round has it, which Format prints as "-".
+double Median(const std::vector<std::vector<double>>& rounds, size_t index) {
+  const std::vector<double> column = Column(rounds, index);
+  return column.empty() ? std::nan("") : Percentile(column, 0.5);
+}
+
 std::string Machine() {
   std::ifstream cpuinfo("/proc/cpuinfo");
   std::string line, model = "unknown processor";
@@ -635,63 +680,105 @@ std::string Machine() {
          system.release;
 }
 
+std::string Format(double value, const char* format) {
+  if (std::isnan(value)) return "-";
+  char text[64];
+  std::snprintf(text, sizeof text, format, value);
+  return text;
+}
+
 // "a / b" of a result's value at index, or "-" when the measure did not run.
 std::string Value(const Measured& measured, const std::string& name, size_t index, const char* format) {
   const auto found = measured.results.find(name);
   if (found == measured.results.end() || found->second.size() <= index) return "-";
-  char text[64];
-  std::snprintf(text, sizeof text, format, found->second[index]);
-  return text;
+  return Format(found->second[index], format);
 }
 
 void Row(const char* what, const std::string& ours, const std::string& minimal) {
   std::printf("  %-60s %-26s %s\n", what, ours.c_str(), minimal.c_str());
 }
 
+// The play rounds' CPU figures: the medians, their ratio, and every round's figure.
+void PlayCpuRows(const Rounds& rounds) {
+  const auto row = [&](const char* what, size_t index) {
+    const double ours = Median(rounds.ours, index);
+    const double minimal = Median(rounds.minimal, index);
+    Row(what, Format(ours, "%.3f %%"), Format(minimal, "%.3f %%") + "  ratio " + Format(ours / minimal, "%.2f"));
+    const std::vector<double> a = Column(rounds.ours, index);
+    const std::vector<double> b = Column(rounds.minimal, index);
+    std::string each;
+    for (size_t round = 0; round < std::max(a.size(), b.size()); ++round) {
+      each += (each.empty() ? "" : ", ") + Format(round < a.size() ? a[round] : std::nan(""), "%.3f") + " / " +
+              Format(round < b.size() ? b[round] : std::nan(""), "%.3f");
+    }
+    Row("  each round, wyrmbit / minimal", "", each);
+  };
+  row("play at 25 ms a frame: CPU of the process (% of a core)", 4);
+  row("play at 25 ms a frame: CPU of the X server (% of a core)", 5);
+}
+
+bool Wants(const Options& options, const char* group) {
+  return std::find(options.measures.begin(), options.measures.end(), group) != options.measures.end();
+}
+
 void Report(const Options& options) {
   SDL_version version{};
   SDL_GetVersion(&version);
   std::printf("window_bench on %s; SDL %d.%d.%d\n", Machine().c_str(), version.major, version.minor, version.patch);
-  std::printf("key waits %.0f s at %d x %d; presents %d at %d x %d; %d start-ups; %d frames\n", options.cpuSeconds,
-              WaitWidth, WaitHeight, options.presents, PresentWidth, PresentHeight, options.startups, options.frames);
+  std::printf("key waits %.0f s at %d x %d; presents %d at %d x %d; %d start-ups; play: %d rounds of %d frames\n",
+              options.cpuSeconds, WaitWidth, WaitHeight, options.presents, PresentWidth, PresentHeight,
+              options.startups, options.rounds, options.frames);
   std::fflush(stdout);
   for (const std::string& renderer : options.renderers) {
     Measured m;
-    for (const char* measure : {"cpu-text", "minimal-cpu-text", "cpu-picture", "minimal-cpu-picture", "present",
-                                "minimal-present", "startup", "minimal-startup", "frames", "minimal-frames", "minimal-play"}) {
-      RunChild(options, renderer, measure, m);
-    }
+    std::vector<const char*> measures;
+    if (Wants(options, "waits")) measures.insert(measures.end(), {"cpu-text", "minimal-cpu-text", "cpu-picture", "minimal-cpu-picture"});
+    if (Wants(options, "present")) measures.insert(measures.end(), {"present", "minimal-present"});
+    if (Wants(options, "startup")) measures.insert(measures.end(), {"startup", "minimal-startup"});
+    if (Wants(options, "play")) measures.push_back("minimal-frames");
+    for (const char* measure : measures) RunChild(options, renderer, measure, m);
+    const Rounds rounds = Wants(options, "play") ? RunPlayRounds(options, renderer, m) : Rounds{};
     std::printf("\n%s%s: %s\n", renderer == "default" ? "" : "SDL_RENDER_DRIVER=", renderer.c_str(),
                 m.renderer.c_str());
     Row("", "wyrmbit", "minimal SDL2 program");
-    Row("CPU at the speed question's key wait (% of a core)", Value(m, "cpu-text", 0, "%.2f %%"),
-        Value(m, "minimal-cpu-text", 0, "%.2f %%"));
-    Row("CPU at a picture screen's key wait (% of a core)", Value(m, "cpu-picture", 0, "%.2f %%"),
-        Value(m, "minimal-cpu-picture", 0, "%.2f %%"));
-    const auto present = [&](const char* what, size_t first) {
-      Row(what, Value(m, "present", first, "%.2f") + " / " + Value(m, "present", first + 1, "%.2f") + " (" +
-                    Value(m, "present", first + 2, "%.2f") + ")",
-          Value(m, "minimal-present", first, "%.2f") + " / " + Value(m, "minimal-present", first + 1, "%.2f") +
-              " (" + Value(m, "minimal-present", first + 2, "%.2f") + ")");
-    };
-    present("present 1280 x 960, a game's frame: median / p99 (CPU), ms", 0);
-    present("present 1280 x 960, all of it new: median / p99 (CPU), ms", 3);
-    Row("start to the speed question: median (best-worst, ms)",
-        Value(m, "startup", 0, "%.1f") + " (" + Value(m, "startup", 1, "%.1f") + "-" + Value(m, "startup", 2, "%.1f") + ")",
-        Value(m, "minimal-startup", 0, "%.1f") + " (" + Value(m, "minimal-startup", 1, "%.1f") + "-" +
-            Value(m, "minimal-startup", 2, "%.1f") + ")");
-    Row("frame period at 25 ms: median / p99 (ms)",
-        Value(m, "frames", 0, "%.3f") + " / " + Value(m, "frames", 1, "%.3f"),
-        Value(m, "minimal-frames", 0, "%.3f") + " / " + Value(m, "minimal-frames", 1, "%.3f"));
-    Row("frame period at 25 ms: drift over the run", Value(m, "frames", 3, "%+.4f %%"),
-        Value(m, "minimal-frames", 3, "%+.4f %%"));
-    Row("play at 25 ms a frame: CPU, process / X server (% of a core)",
-        Value(m, "frames", 4, "%.2f %%") + " / " + Value(m, "frames", 5, "%.2f %%"),
-        Value(m, "minimal-play", 4, "%.2f %%") + " / " + Value(m, "minimal-play", 5, "%.2f %%") +
-            " (changing a cell of its window surface)");
-    Row("", "", "frame period there: " + Value(m, "minimal-play", 0, "%.3f") + " / " +
-                    Value(m, "minimal-play", 1, "%.3f") + " ms, drift " + Value(m, "minimal-play", 3, "%+.4f %%"));
-    std::printf("  writing 1280 x 960 x 4 bytes once: %s ms\n", Value(m, "minimal-present", 6, "%.3f").c_str());
+    if (Wants(options, "waits")) {
+      Row("CPU at the speed question's key wait (% of a core)", Value(m, "cpu-text", 0, "%.2f %%"),
+          Value(m, "minimal-cpu-text", 0, "%.2f %%"));
+      Row("CPU at a picture screen's key wait (% of a core)", Value(m, "cpu-picture", 0, "%.2f %%"),
+          Value(m, "minimal-cpu-picture", 0, "%.2f %%"));
+    }
+    if (Wants(options, "present")) {
+      const auto present = [&](const char* what, size_t first) {
+        Row(what, Value(m, "present", first, "%.2f") + " / " + Value(m, "present", first + 1, "%.2f") + " (" +
+                      Value(m, "present", first + 2, "%.2f") + ")",
+            Value(m, "minimal-present", first, "%.2f") + " / " + Value(m, "minimal-present", first + 1, "%.2f") +
+                " (" + Value(m, "minimal-present", first + 2, "%.2f") + ")");
+      };
+      present("present 1280 x 960, a game's frame: median / p99 (CPU), ms", 0);
+      present("present 1280 x 960, all of it new: median / p99 (CPU), ms", 3);
+      std::printf("  writing 1280 x 960 x 4 bytes once: %s ms\n", Value(m, "minimal-present", 6, "%.3f").c_str());
+    }
+    if (Wants(options, "startup")) {
+      Row("start to the speed question: median (best-worst, ms)",
+          Value(m, "startup", 0, "%.1f") + " (" + Value(m, "startup", 1, "%.1f") + "-" +
+              Value(m, "startup", 2, "%.1f") + ")",
+          Value(m, "minimal-startup", 0, "%.1f") + " (" + Value(m, "minimal-startup", 1, "%.1f") + "-" +
+              Value(m, "minimal-startup", 2, "%.1f") + ")");
+    }
+    if (Wants(options, "play")) {
+      // The window's frame period is the median of its play rounds; the anchor, a loop that
+      // only sleeps to each deadline, ran once, and the minimal play program's is beside it.
+      Row("frame period at 25 ms: median / p99 (ms), median of rounds",
+          Format(Median(rounds.ours, 0), "%.3f") + " / " + Format(Median(rounds.ours, 1), "%.3f"),
+          Value(m, "minimal-frames", 0, "%.3f") + " / " + Value(m, "minimal-frames", 1, "%.3f") +
+              " (sleeping to each deadline)");
+      Row("frame period at 25 ms: drift over the run", Format(Median(rounds.ours, 3), "%+.4f %%"),
+          Value(m, "minimal-frames", 3, "%+.4f %%"));
+      PlayCpuRows(rounds);
+      Row("", "", "the minimal play program's frame period: " + Format(Median(rounds.minimal, 0), "%.3f") + " / " +
+                      Format(Median(rounds.minimal, 1), "%.3f") + " ms, drift " +
+                      Format(Median(rounds.minimal, 3), "%+.4f %%") + " (changing a cell of its window surface)");
+    }
     std::fflush(stdout);
   }
 }
@@ -721,6 +808,8 @@ int main(int argc, char** argv) {
     else if (arg == "--cpu-seconds") options.cpuSeconds = std::max(0.1, std::atof(value));
     else if (arg == "--startups") options.startups = std::max(1, std::atoi(value));
     else if (arg == "--renderers") options.renderers = Split(value);
+    else if (arg == "--measures") options.measures = Split(value);
+    else if (arg == "--rounds") options.rounds = std::max(1, std::atoi(value));
     else if (arg == "--only") options.only = value;
     else if (arg == "--program") options.program = value;
     else {

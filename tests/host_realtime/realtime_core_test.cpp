@@ -63,6 +63,9 @@ class MadeUpPlatform final : public Platform {
   std::vector<std::optional<Clock::time_point>> wakes;           // as the core asked
   std::vector<std::optional<Clock::time_point>> draw_deadlines;  // as the core asked
   std::optional<Clock::time_point> draw_wake;                    // DrawIfDue's answer
+  Clock::duration lateness = FinalStretch;                       // Lateness's answer
+
+  Clock::duration Lateness(Clock::duration) const override { return lateness; }
 
  private:
   struct Event {
@@ -119,6 +122,23 @@ TEST_F(RealtimeCoreTest, ASleepEndsAtItsDeadlineAndKeysThatCameEnterThenStampedW
   TypeKey(Key('c'));
   EXPECT_EQ(stamps.back(), (std::pair<int, uint64_t>{'c', 25}));
   EXPECT_EQ(pc::keyboard::Count(), 3);
+}
+
+TEST_F(RealtimeCoreTest, APlatformThatWakesOnTimeWaitsToTheDeadlineInOneGoAndKeysAreStillHeld) {
+  platform.lateness = Clock::duration::zero();
+  Core core(platform, {});
+  platform.At(23ms, [] { TypeKey(Key('b')); });
+  core.SleepUntil(25);
+  EXPECT_EQ(stamps, (Stamps{{'b', 25}}));
+  EXPECT_EQ(pc::clock::NowMs(), 25u);
+  EXPECT_GE(core.LastSleepEnd(), MadeUpPlatform::Start + 25ms);
+  EXPECT_LT(core.LastSleepEnd(), MadeUpPlatform::Start + 25ms + 100us);
+
+  // A frame without events: one wait to its deadline, then the ask for what came by then.
+  platform.wakes.clear();
+  core.SleepUntil(50);
+  EXPECT_EQ(platform.wakes, (std::vector<std::optional<Clock::time_point>>{MadeUpPlatform::Start + 50ms,
+                                                                           core.LastSleepEnd()}));
 }
 
 TEST_F(RealtimeCoreTest, ASleepEndedByTheProcessEndingHoldsNoMoreKeys) {

@@ -188,7 +188,9 @@ TEST_F(WindowTest, AFrameThatChangesAFewPixelsShowsAsAWholeFrameWould) {
   ShowPattern();
   Resize(777, 555);
   Shown();
-  for (const auto& [x, y] : {std::pair{160, 100}, {161, 100}, {161, 101}}) {
+  // A few pixels together, and lone ones at the picture's edges and where rows are looked
+  // at together.
+  for (const auto& [x, y] : {std::pair{160, 100}, {161, 100}, {161, 101}, {0, 0}, {319, 7}, {3, 8}, {319, 199}}) {
     pc::Byte(pc::VgaSegment, uint16_t(y * 320 + x)) = 0;
   }
   pc::vga::Dac()[0] = 0;  // the palette as it was: only the pixels changed

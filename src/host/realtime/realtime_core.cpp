@@ -78,8 +78,9 @@ void Core::SleepTo(uint64_t clock_ms) {
     const std::optional<Clock::time_point> draw_wake = platform_.DrawIfDue(now, deadline);
     now = platform_.Now();
     if (now >= deadline) return;
-    if (deadline - now > FinalStretch) {
-      platform_.WaitForEvent(Earliest(deadline - FinalStretch, draw_wake));
+    const Clock::duration lateness = platform_.Lateness(deadline - now);
+    if (deadline - now > lateness) {
+      platform_.WaitForEvent(Earliest(deadline - lateness, draw_wake));
       continue;
     }
     // A thread that cannot block (the browser's) spins in sleep_until: the loop holds either way.

@@ -4,9 +4,9 @@
 //
 // What the core decides for every host:
 // - A frame's sleep ends at the pacer's deadline for the game's time (frame_pacer.h). Until
-//   FinalStretch before it, it waits for the platform's events and lets the platform draw
-//   when it fits; the rest is waited out without taking events, and at the deadline the
-//   platform is asked once more for what came.
+//   the platform's lateness (FinalStretch unless it says less) before it, it waits for the
+//   platform's events and lets the platform draw when it fits; the rest is waited out
+//   without taking events, and at the deadline the platform is asked once more for what came.
 // - Keys and a break that come while the game sleeps are held and enter the buffer when the
 //   sleep ends, stamped with its deadline, as a headless run of the recording types them.
 //   A key that comes at a key wait enters at once, stamped with the time it came.
@@ -37,7 +37,8 @@ using Clock = std::chrono::steady_clock;
 // The platform's timed waits wake late: SDL counts whole milliseconds, and a browser's timer
 // fires a millisecond or two late, more on a busy machine. So a sleep stops waiting for
 // events this long before its deadline and waits out the rest on the clock. Keys that come
-// in the stretch are held to the sleep's end anyway, so none is late for its frame.
+// in the stretch are held to the sleep's end anyway, so none is late for its frame. A
+// platform whose wait is on time says so (Platform::Lateness), and keeps its wait to the end.
 inline constexpr auto FinalStretch = std::chrono::milliseconds(4);
 
 // What a host gives the core. Each call is made by the core only, from within a door call.
@@ -56,6 +57,11 @@ class Platform {
   // to draw it, if it waits and would fit later; none otherwise.
   virtual std::optional<Clock::time_point> DrawIfDue(Clock::time_point now,
                                                      std::optional<Clock::time_point> deadline) = 0;
+  // How late WaitForEvent may return when its wake is this far ahead. A platform that waits
+  // out a short wake on the clock itself, never late, says zero there: the core then asks it
+  // to wait to the deadline in one go, not to the final stretch and then the rest, which would
+  // wake the thread twice in every frame.
+  virtual Clock::duration Lateness(Clock::duration /*ahead*/) const { return FinalStretch; }
 };
 
 struct CoreOptions {

@@ -63,6 +63,7 @@ class WindowHost final : public Host, private realtime::Platform {
   Clock::time_point Now() const override { return Clock::now(); }
   void WaitForEvent(std::optional<Clock::time_point> wake) override;
   std::optional<Clock::time_point> DrawIfDue(Clock::time_point now, std::optional<Clock::time_point> deadline) override;
+  Clock::duration Lateness(Clock::duration ahead) const override;
 
   // Takes the window's events and ends the process if the window was closed or a stop was
   // asked for: the first step of every door call.

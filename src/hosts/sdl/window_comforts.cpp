@@ -1,6 +1,7 @@
 #include "hosts/sdl/window_comforts.h"
 
 #include <algorithm>
+#include <span>
 #include <vector>
 
 #include "host/comforts/comfort_overlay.h"
@@ -89,7 +90,9 @@ bool TakeComfortKey(ComfortState& c, const SDL_KeyboardEvent& key) {
 }
 
 void RecolourPicture(ComfortState& c, render::Palette& palette) {
-  c.cues.Apply(palette, render::Snapshot().indices, comforts::CurrentView(), c.settings.Has(Comfort::ClearColours));
+  // Called at every frame drawn: the picture is looked at only when the colours are to change.
+  const bool on = c.settings.Has(Comfort::ClearColours);
+  c.cues.Apply(palette, on ? render::Snapshot().indices : std::span<const uint8_t>{}, comforts::CurrentView(), on);
 }
 
 bool DrawsOver(const ComfortState& c) {

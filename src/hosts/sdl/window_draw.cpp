@@ -92,16 +92,24 @@ Region GraphicsChanges(ShownFrame& shown, bool whole) {
     shown.memory.assign(now, now + GraphicsPixels);
     return region;
   }
-  // A game's frame changes a few rows: only those are copied.
-  for (int y = 0; y < pc::vga::GraphicsHeight; ++y) {
-    const size_t row = size_t(y) * pc::vga::GraphicsWidth;
-    if (std::memcmp(now + row, shown.memory.data() + row, pc::vga::GraphicsWidth) == 0) continue;
-    int first = 0;
-    while (now[row + size_t(first)] == shown.memory[row + size_t(first)]) ++first;
-    int last = pc::vga::GraphicsWidth - 1;
-    while (now[row + size_t(last)] == shown.memory[row + size_t(last)]) --last;
-    region.Add(first, y, last + 1, y + 1);
-    std::memcpy(shown.memory.data() + row, now + row, pc::vga::GraphicsWidth);
+  // A game's frame changes a few rows: only those are copied. They are looked for a band of
+  // rows at a time, since this compare runs in every frame and one call for a band costs far
+  // less than one for each of its rows.
+  constexpr int Band = 8;
+  for (int band = 0; band < pc::vga::GraphicsHeight; band += Band) {
+    const int rows = std::min(Band, pc::vga::GraphicsHeight - band);
+    const size_t at = size_t(band) * pc::vga::GraphicsWidth;
+    if (std::memcmp(now + at, shown.memory.data() + at, size_t(rows) * pc::vga::GraphicsWidth) == 0) continue;
+    for (int y = band; y < band + rows; ++y) {
+      const size_t row = size_t(y) * pc::vga::GraphicsWidth;
+      if (std::memcmp(now + row, shown.memory.data() + row, pc::vga::GraphicsWidth) == 0) continue;
+      int first = 0;
+      while (now[row + size_t(first)] == shown.memory[row + size_t(first)]) ++first;
+      int last = pc::vga::GraphicsWidth - 1;
+      while (now[row + size_t(last)] == shown.memory[row + size_t(last)]) --last;
+      region.Add(first, y, last + 1, y + 1);
+      std::memcpy(shown.memory.data() + row, now + row, pc::vga::GraphicsWidth);
+    }
   }
   return region;
 }

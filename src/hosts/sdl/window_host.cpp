@@ -235,6 +235,12 @@ std::optional<Clock::time_point> WindowHost::DrawIfDue(Clock::time_point now,
   return DrawWake(draw_, now, *deadline);
 }
 
+// A wait this short is slept on the clock, which never ends it early and ends it late by no
+// more than the scheduler's moment; a longer one is SDL's, whole milliseconds and late.
+Clock::duration WindowHost::Lateness(Clock::duration ahead) const {
+  return ahead <= ClockWaitLimit ? Clock::duration::zero() : FinalStretch;
+}
+
 // The comforts' settings stop the game too while they are open.
 void WindowHost::UpdatePause() { core_->SetPaused(input_.paused || comforts_.open || time_.paused_by_focus); }
 
