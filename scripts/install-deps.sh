@@ -3,7 +3,7 @@
 # named as arguments. As root it runs apt-get; otherwise it prints the command to run and fails.
 set -euo pipefail
 
-packages=(g++ cmake make pkg-config libsdl2-dev libpng-dev zlib1g-dev libgtest-dev libsdl2-image-dev "$@")
+packages=(g++ cmake make pkg-config libsdl2-dev libx11-dev libpng-dev zlib1g-dev libgtest-dev libsdl2-image-dev "$@")
 if [ "${WYRMBIT_DEPS_FOR:-}" = test ]; then
   # openbox: a window manager, so the window tests read the title bar as desktops show it (xprop)
   packages+=(imagemagick xvfb xauth xdotool x11-utils openbox)

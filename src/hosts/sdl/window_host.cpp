@@ -7,6 +7,7 @@
 
 #include "hosts/sdl/window.h"
 #include "hosts/sdl/window_desktop.h"
+#include "hosts/sdl/window_x11.h"
 #include "pc/clock.h"
 #include "pc/keyboard.h"
 #include "pc/process.h"
@@ -72,6 +73,7 @@ WindowHost::WindowHost(OpenKey, const WindowOptions& options) : options_(options
 WindowHost::~WindowHost() {
   CloseSound(comforts_.sound);
   if (&host::Current() == this) host::Install(nullptr);
+  if (window_) WindowEnds(window_.get());
 }
 
 bool WindowHost::Create(std::string& error) {
@@ -82,6 +84,7 @@ bool WindowHost::Create(std::string& error) {
   // start a tenth of a second.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   UseUtf8Titles();
+  GuardWindowEnd();
   if (!video_.Start()) {
     error = std::string("no video: ") + SDL_GetError();
     return false;
