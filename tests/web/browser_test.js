@@ -229,6 +229,7 @@ require('./onetab_cases')(test, support, options);
 require('./touch_cases')(test, support, options);
 require('./install_cases')(test, support, options);
 require('./links_cases')(test, support, options);
+require('./idle_cases')(test, support, options);
 
 // ---- running them ----
 
