@@ -218,20 +218,23 @@
     requestAnimationFrame(frame);
   }
   window.addEventListener('gamepadconnected', lookForPads);
-  // The keys shown follow each picture the page shows.
+  // The keys shown follow each picture the page shows, and a screen reached without a new
+  // picture gets its own once the game waits there; both at the next animation frame, after
+  // the event that led there is done with (a tap's click gives the keys back to the game, and
+  // the name field takes them after it).
   let due = false;
-  window.wyrmbitPage.on('frame', () => {
+  const showSoon = () => {
     if (due) return;
     due = true;
     requestAnimationFrame(() => {
       due = false;
       showKeys();
     });
-  });
-  window.addEventListener('resize', showKeys);
-  // A screen reached without a new picture still gets its own keys once the game waits there.
+  };
+  window.wyrmbitPage.on('frame', showSoon);
   window.wyrmbitPage.on('idle', () => {
-    showKeys();
+    showSoon();
     lookForPads();
   });
+  window.addEventListener('resize', showKeys);
 })();
