@@ -208,8 +208,8 @@
 
   // ---- the sounds ----
 
-  // A running AudioContext keeps the browser's audio stream going, silence and all, at a cost
-  // of about two per cent of a core; so the page makes one only once sounds are on and lets it rest
+  // A running AudioContext keeps the browser's audio stream going, silence and all, at about
+  // two per cent of a core; so the page makes one only once sounds are on, and lets it rest
   // once they have been quiet for a while (meals come closer than that, a key wait does not).
   const QUIET_MS = 2000;
   let playing = 0;
