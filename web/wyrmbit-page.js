@@ -25,7 +25,12 @@
   const notice = document.getElementById('notice');
   const cursor = document.getElementById('cursor');
   const status = document.getElementById('status');
-  const shownContext = shown.getContext('2d', { alpha: false });
+  // The picture is composed off the page and handed to the shown canvas as one finished
+  // bitmap: a 2D canvas on the page would be copied out to the compositor again at every
+  // frame the page draws, the cursor's blink too, picture unchanged.
+  const composed = typeof OffscreenCanvas === 'function' ? new OffscreenCanvas(1, 1) : null;
+  const shownBitmap = composed ? shown.getContext('bitmaprenderer') : null;
+  const shownContext = (composed || shown).getContext('2d', { alpha: false });
   const pictureContext = picture.getContext('2d', { alpha: false });
   // The whole-multiple stage of the picture, before the one smooth step.
   const prescaled = document.createElement('canvas');
@@ -52,8 +57,9 @@
   const errorLines = [];  // what the program said on standard error: a failure report, say
   // Keys pressed before the game's first picture: typed, in order, once it is there.
   const earlyKeys = [];
-  // The page's other parts (web/wyrmbit-*.js) hear of each picture shown, a pause and the end.
-  const listeners = { frame: [], pause: [], end: [] };
+  // The page's other parts (web/wyrmbit-*.js) hear of each picture shown, each wait with
+  // nothing due (a key wait, a pause: the game sits still until an event), a pause and the end.
+  const listeners = { frame: [], idle: [], pause: [], end: [] };
   const tell = (event, ...args) => listeners[event].forEach((listener) => listener(...args));
 
   // ---- what the host calls ----
@@ -96,7 +102,12 @@
       return new Promise((resolve) => {
         if (elsewhere) return;  // the game stops here for good
         waker = resolve;
-        if (timeoutMs >= 0) waitTimer = setTimeout(wake, timeoutMs);
+        if (timeoutMs >= 0) {
+          waitTimer = setTimeout(wake, timeoutMs);
+        } else {
+          // Told once the program has come to rest in the wait, so that a listener may call it.
+          Promise.resolve().then(() => tell('idle'));
+        }
       });
     },
 
@@ -186,14 +197,16 @@
     const ratio = window.devicePixelRatio || 1;
     const width = Math.max(1, Math.round(shown.clientWidth * ratio));
     const height = Math.max(1, Math.round(shown.clientHeight * ratio));
-    if (shown.width !== width || shown.height !== height) {
-      shown.width = width;
-      shown.height = height;
+    for (const canvas of composed ? [shown, composed] : [shown]) {
+      if (canvas.width !== width || canvas.height !== height) {
+        canvas.width = width;
+        canvas.height = height;
+      }
     }
     shownContext.fillStyle = '#000';
     shownContext.fillRect(0, 0, width, height);
     shownAt = null;
-    if (!haveFrame) return;
+    if (!haveFrame) return showComposed();
     const at = layout(picture.width, picture.height, width, height);
     if (prescaled.width !== at.prescaleWidth || prescaled.height !== at.prescaleHeight) {
       prescaled.width = at.prescaleWidth;
@@ -203,8 +216,13 @@
     prescaledContext.drawImage(picture, 0, 0, at.prescaleWidth, at.prescaleHeight);
     shownContext.imageSmoothingEnabled = !(at.prescaleWidth === at.w && at.prescaleHeight === at.h);
     shownContext.drawImage(prescaled, at.x, at.y, at.w, at.h);
+    showComposed();
     shownAt = at;
     drawCursor();
+  }
+
+  function showComposed() {
+    if (shownBitmap) shownBitmap.transferFromImageBitmap(composed.transferToImageBitmap());
   }
 
   // The text cursor is a small element over the canvas, shown and hidden in the BIOS's
@@ -231,7 +249,9 @@
     clearTimeout(blinkTimer);
     if (!textCursor || !shownAt || ended) return;
     const since = performance.now() - openedAt;
-    const phase = Math.floor(since / CURSOR_PHASE_MS);
+    // A timer may fire a moment before the phase it was set for: that is the phase it is
+    // for, or it would toggle nothing and set itself again at once, twice the wake-ups.
+    const phase = Math.floor(since / CURSOR_PHASE_MS + 0.02);
     cursor.hidden = false;
     cursor.classList.toggle('off', phase % 2 !== 0);
     blinkTimer = setTimeout(blink, Math.max(1, (phase + 1) * CURSOR_PHASE_MS - since));

@@ -208,9 +208,20 @@
 
   // ---- the sounds ----
 
+  // A running AudioContext keeps the browser's audio stream going, silence and all, at about
+  // two per cent of a core; so the page makes one only once sounds are on, and lets it rest
+  // once they have been quiet for a while (meals come closer than that, a key wait does not).
+  const QUIET_MS = 2000;
+  let playing = 0;
+  let quietTimer = 0;
+  function quieten() {
+    if (audio && playing === 0 && audio.state === 'running') audio.suspend();
+  }
+
   // Each sound is asked of the program once, at full volume; the volume is the page's gain.
+  const audible = () => has('sounds') && !settings.muted && settings.volume > 0;
   function play(sound) {
-    if (!audio || !has('sounds') || settings.muted || settings.volume === 0) return;
+    if (!audio || !audible()) return;
     let buffer = sounds.get(sound);
     if (!buffer) {
       const pointer = Module._wyrmbit_sound(sound, audio.sampleRate, 100);
@@ -220,18 +231,30 @@
       for (let i = 0; i < length; ++i) samples[i] = Module.HEAP16[(pointer >> 1) + i] / 32768;
       sounds.set(sound, buffer);
     }
+    wakeAudio();
     const source = audio.createBufferSource();
     source.buffer = buffer;
     const gain = audio.createGain();
     gain.gain.value = settings.volume / 100;
     source.connect(gain).connect(audio.destination);
+    playing += 1;
+    clearTimeout(quietTimer);
+    source.addEventListener('ended', () => {
+      playing -= 1;
+      if (playing === 0) quietTimer = setTimeout(quieten, QUIET_MS);
+    });
     source.start();
   }
 
-  // A browser lets a page sound only after the player has done something on it.
+  // A browser lets a page sound only after the player has done something on it: the context is
+  // made (or woken) in the handler of a key or a touch, and later sounds may wake it again.
   function wakeAudio() {
+    if (!audible()) return;
     if (!audio && typeof AudioContext !== 'undefined') audio = new AudioContext();
-    if (audio && audio.state === 'suspended') audio.resume();
+    if (!audio) return;
+    if (audio.state === 'suspended') audio.resume();
+    clearTimeout(quietTimer);
+    if (playing === 0) quietTimer = setTimeout(quieten, QUIET_MS);
   }
 
   // ---- what the page's key handler asks first ----

@@ -198,8 +198,9 @@
 
   window.addEventListener('gamepaddisconnected', (event) => held.delete(event.gamepad.index));
 
-  // A page sees a pad only by asking for it: twice a second while none is there, and at every
-  // animation frame while one is (a loop of frames with no pad would keep the page drawing).
+  // A page sees a pad only by asking for it: when the browser says one came, at each key wait,
+  // and at every animation frame while one is there (a loop of frames, or a timer, with no pad
+  // would keep a waiting page busy).
   const anyPad = () => !!navigator.getGamepads && [...navigator.getGamepads()].some(Boolean);
   let polling = false;
   function frame() {
@@ -216,22 +217,24 @@
     polling = true;
     requestAnimationFrame(frame);
   }
-  setInterval(lookForPads, 500);
   window.addEventListener('gamepadconnected', lookForPads);
-  // The keys shown follow each picture the page shows.
+  // The keys shown follow each picture the page shows, and a screen reached without a new
+  // picture gets its own once the game waits there; both at the next animation frame, after
+  // the event that led there is done with (a tap's click gives the keys back to the game, and
+  // the name field takes them after it).
   let due = false;
-  window.wyrmbitPage.on('frame', () => {
+  const showSoon = () => {
     if (due) return;
     due = true;
     requestAnimationFrame(() => {
       due = false;
       showKeys();
     });
+  };
+  window.wyrmbitPage.on('frame', showSoon);
+  window.wyrmbitPage.on('idle', () => {
+    showSoon();
+    lookForPads();
   });
   window.addEventListener('resize', showKeys);
-  // Where the keys are shown (a touch screen, a pad in use), they are also looked at four times
-  // a second, so that a screen reached without a new picture still gets its own.
-  setInterval(() => {
-    if (touchScreen || padUsed) showKeys();
-  }, 250);
 })();

@@ -13,7 +13,8 @@
 //              session (its frames and game time)
 // cpu:         the processor time of all of the browser's processes while the game waits for a
 //              key (the speed question with its blinking cursor, the title, the menu, the hall
-//              of fame); beside it, the same browser showing a blank page
+//              of fame); beside it, the same browser showing a blank page, one that looks for
+//              gamepads, and that one with a div blinking as the cursor does
 // download:    the site's files gzipped; beside it, the native program and data directory
 //
 // scripts/web bench runs it.
@@ -190,15 +191,38 @@ async function framePeriod(browser) {
               (total / periods.length).toFixed(3) + ' ms; native replay of the session: ' + timedemo);
 }
 
+// The anchors of the key waits: a blank page; one that looks for gamepads, as the page does
+// (the browser then polls its devices while the page is shown); and that one with a small
+// div blinking at the text cursor's rate, by a timer as the page's cursor does, and by a CSS
+// animation.
+const CPU_ANCHORS = [
+  ['a blank page', ''],
+  ['one that looks for gamepads', '<script>addEventListener("gamepadconnected", () => {}); navigator.getGamepads();</script>'],
+  ['with a div blinking by a timer', '<div id="c"></div><script>addEventListener("gamepadconnected", () => {}); ' +
+   'navigator.getGamepads(); setInterval(() => c.classList.toggle("off"), 1000 * 16 / 60);</script>'],
+  ['by a CSS animation', '<div id="c" class="css"></div><script>addEventListener("gamepadconnected", () => {}); ' +
+   'navigator.getGamepads();</script>'],
+];
+
 async function cpu(browser) {
   // Each measurement begins once the page has settled (compiled, loaded, drawn).
   const settle = () => new Promise((resolve) => setTimeout(resolve, 4000));
-  const blankContext = await browser.newContext();
-  const blank = await blankContext.newPage();
-  await blank.goto('about:blank');
-  await settle();
-  const idle = await cpuPercent(cpuSeconds);
-  await blankContext.close();
+  const dir = fs.mkdtempSync(path.join(work, 'cpu-anchors-'));
+  const style = '<style>body { background: #000 } #c { position: absolute; left: 100px; top: 100px; width: 16px; ' +
+    'height: 4px; background: #aaa; will-change: opacity } #c.off { opacity: 0 } ' +
+    '@keyframes blink { 50% { opacity: 0 } } #c.css { animation: blink ' + (2000 * 16 / 60) + 'ms step-end infinite }</style>';
+  CPU_ANCHORS.forEach(([, body], i) => fs.writeFileSync(path.join(dir, i + '.html'), '<!doctype html>' + style + body));
+  const server = await support.serve(dir);
+  const anchors = [];
+  for (let i = 0; i < CPU_ANCHORS.length; ++i) {
+    const context = await browser.newContext();
+    const anchor = await context.newPage();
+    await anchor.goto(server.address + i + '.html');
+    await settle();
+    anchors.push(CPU_ANCHORS[i][0] + ' ' + (await cpuPercent(cpuSeconds)).toFixed(2) + ' %');
+    await context.close();
+  }
+  await server.stop();
 
   const page = await support.open(browser, 43200000);
   const results = [];
@@ -210,7 +234,7 @@ async function cpu(browser) {
   }
   await page.close();
   console.log('CPU of all the browser\'s processes at key waits, ' + cpuSeconds + ' s each: ' + results.join(', ') +
-              '; the same browser on a blank page ' + idle.toFixed(2) + ' %');
+              '; the same browser showing ' + anchors.join(', '));
 }
 
 function download() {

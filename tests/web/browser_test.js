@@ -230,6 +230,7 @@ require('./touch_cases')(test, support, options);
 require('./install_cases')(test, support, options);
 require('./links_cases')(test, support, options);
 require('./load_cases')(test, support, options);
+require('./idle_cases')(test, support, options);
 
 // ---- running them ----
 

@@ -47,20 +47,23 @@ module.exports = function (test, support) {
   test('text screens are drawn crisp, with room above the first line', async (browser) => {
     const page = await support.open(browser, 43200000);
     await page.untilWaitingForKey();  // the speed question, in text mode
-    const drawn = await page.page.evaluate(() => {
-      const firstLitRow = (canvas) => {
-        const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-        const colours = new Set();
-        let first = -1;
-        for (let i = 0; i < data.length; i += 4) {
-          const colour = (data[i] << 16) | (data[i + 1] << 8) | data[i + 2];
-          colours.add(colour);
-          if (colour && first < 0) first = Math.floor(i / 4 / canvas.width);
-        }
-        return { first, colours: colours.size, height: canvas.height };
-      };
-      return { shown: firstLitRow(document.getElementById('shown')), source: firstLitRow(document.getElementById('picture')) };
-    });
+    // The picture as the screen shows it, beside the text screen the program drew.
+    const litRows = (width, height, rgba, channels) => {
+      const colours = new Set();
+      let first = -1;
+      for (let i = 0; i < width * height; ++i) {
+        const colour = (rgba[i * channels] << 16) | (rgba[i * channels + 1] << 8) | rgba[i * channels + 2];
+        colours.add(colour);
+        if (colour && first < 0) first = Math.floor(i / width);
+      }
+      return { first, colours: colours.size, height };
+    };
+    const screenshot = support.decodePng(await page.page.locator('#shown').screenshot());
+    const source = await page.snapshot();
+    const drawn = {
+      shown: litRows(screenshot.width, screenshot.height, screenshot.rgb, 3),
+      source: litRows(source.canvas.width, source.canvas.height, source.canvas.rgba, 4),
+    };
     // Smoothing would mix the text colours; whole multiples show only the screen's own.
     assert.ok(drawn.shown.colours <= drawn.source.colours, drawn.shown.colours + ' colours, the text screen has ' +
               drawn.source.colours);
