@@ -50,6 +50,7 @@ int Open(const fs::path& path, Access access, Creation creation, File& file) {
   // A file made or emptied is the entry of its own name, never what a link there points to.
   if (creation == Creation::New) flags |= O_CREAT | O_EXCL | O_NOFOLLOW;
   if (creation == Creation::Truncate) flags |= O_TRUNC | O_NOFOLLOW;
+  if (creation == Creation::Anew) flags |= O_CREAT | O_TRUNC;
   // Without O_NONBLOCK, opening a FIFO would wait for a writer that never comes.
   const int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
   if (fd < 0) return Errno();

@@ -1,0 +1,64 @@
+#include "pc/whole_files.h"
+
+#include <algorithm>
+#include <cerrno>
+
+namespace pc::os_files {
+namespace {
+
+namespace fs = std::filesystem;
+
+template <typename Bytes>
+int ReadInto(const fs::path& path, Bytes& bytes) {
+  bytes.clear();
+  File file;
+  if (const int error = Open(path, Access::Read, Creation::Existing, file); error != 0) return error;
+  Info info;
+  if (const int error = Stat(file, info); error != 0) return error;
+  if (info.directory) return EISDIR;
+  // The size the file names, and one byte more to see its end in the same read; a file
+  // that grows meanwhile (or one that names no size) is read on in larger steps.
+  std::size_t step = std::size_t(std::min<std::uint64_t>(info.size, 1u << 30)) + 1;
+  for (;;) {
+    const std::size_t at = bytes.size();
+    bytes.resize(at + step);
+    std::size_t got = 0;
+    const int error = ReadAt(file, {reinterpret_cast<std::uint8_t*>(bytes.data()) + at, step}, at, got);
+    bytes.resize(at + got);
+    if (error != 0) return error;
+    if (got < step) return 0;
+    step = std::max<std::size_t>(step, 65536);
+  }
+}
+
+}  // namespace
+
+int ReadWholeFile(const fs::path& path, std::string& bytes) { return ReadInto(path, bytes); }
+int ReadWholeFile(const fs::path& path, std::vector<std::uint8_t>& bytes) { return ReadInto(path, bytes); }
+
+int WriteWholeFile(const fs::path& path, std::span<const std::uint8_t> bytes) {
+  File file;
+  if (const int error = Open(path, Access::Write, Creation::Anew, file); error != 0) return error;
+  std::size_t done = 0;
+  if (const int error = WriteAt(file, bytes, 0, done); error != 0) return error;
+  return file.Close();
+}
+
+int WriteWholeFile(const fs::path& path, std::string_view bytes) {
+  return WriteWholeFile(path, {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+}
+
+int Appender::Open(const fs::path& path) {
+  end_ = 0;
+  return os_files::Open(path, Access::Write, Creation::Anew, file_);
+}
+
+int Appender::Append(std::string_view bytes) {
+  if (!file_.valid()) return EBADF;
+  std::size_t done = 0;
+  const int error = WriteAt(file_, {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, end_, done);
+  end_ += done;
+  return error;
+}
+
+}  // namespace pc::os_files
