@@ -8,8 +8,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-template <typename Bytes>
-int ReadInto(const fs::path& path, Bytes& bytes) {
+int ReadInto(const fs::path& path, std::string& bytes) {
   bytes.clear();
   File file;
   if (const int error = Open(path, Access::Read, Creation::Existing, file); error != 0) return error;
@@ -23,7 +22,7 @@ int ReadInto(const fs::path& path, Bytes& bytes) {
     const std::size_t at = bytes.size();
     bytes.resize(at + step);
     std::size_t got = 0;
-    const int error = ReadAt(file, {reinterpret_cast<std::uint8_t*>(bytes.data()) + at, step}, at, got);
+    const int error = ReadAt(file, {reinterpret_cast<std::uint8_t*>(bytes.data() + at), step}, at, got);
     bytes.resize(at + got);
     if (error != 0) return error;
     if (got < step) return 0;
@@ -34,7 +33,15 @@ int ReadInto(const fs::path& path, Bytes& bytes) {
 }  // namespace
 
 int ReadWholeFile(const fs::path& path, std::string& bytes) { return ReadInto(path, bytes); }
-int ReadWholeFile(const fs::path& path, std::vector<std::uint8_t>& bytes) { return ReadInto(path, bytes); }
+// Through a string, whose growth is a memset: a vector of bytes grows a byte a step in the
+// page's size-optimised build.
+int ReadWholeFile(const fs::path& path, std::vector<std::uint8_t>& bytes) {
+  std::string text;
+  const int error = ReadInto(path, text);
+  const auto* begin = reinterpret_cast<const std::uint8_t*>(text.data());
+  bytes.assign(begin, begin + text.size());
+  return error;
+}
 
 int WriteWholeFile(const fs::path& path, std::span<const std::uint8_t> bytes) {
   File file;

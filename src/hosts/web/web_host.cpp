@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 #include <string_view>
 #include <span>
 #include <utility>
@@ -143,8 +144,15 @@ void WebHost::Draw() {
   const render::Display display = render::Snapshot();
   const std::vector<uint8_t> text = display.text ? render::RenderTextIndices(false) : std::vector<uint8_t>();
   const std::span<const uint8_t> indices = display.text ? std::span<const uint8_t>(text) : display.indices;
-  static std::vector<uint8_t> rgba;
-  rgba.resize(indices.size() * render::BytesPerPixel(render::PixelBytes::Rgbx));
+  // Made at its size, not grown: a vector's growth clears a byte a step in the page's
+  // size-optimised build, milliseconds before the first picture.
+  static std::unique_ptr<uint8_t[]> pixels;
+  static size_t pixels_size = 0;
+  if (const size_t size = indices.size() * render::BytesPerPixel(render::PixelBytes::Rgbx); size != pixels_size) {
+    pixels = std::make_unique<uint8_t[]>(size);
+    pixels_size = size;
+  }
+  const std::span<uint8_t> rgba(pixels.get(), pixels_size);
   render::Palette palette = display.palette;
   if (recolour_ && !display.text) recolour_(palette);
   render::ExpandPixels(indices, palette, render::PixelBytes::Rgbx, rgba);
