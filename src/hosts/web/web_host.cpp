@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <memory>
 #include <string_view>
 #include <span>
 #include <utility>
@@ -142,17 +141,14 @@ void WebHost::Draw() {
   drawn_ = true;
   last_draw_ = Clock::now();
   const render::Display display = render::Snapshot();
-  const std::vector<uint8_t> text = display.text ? render::RenderTextIndices(false) : std::vector<uint8_t>();
+  // Kept from the start, for the largest picture (the text screen's): clearing or growing a
+  // buffer costs the page's first picture milliseconds, before the browser has optimised
+  // its code.
+  static std::array<uint8_t, render::TextPixels> text{};
+  static std::array<uint8_t, render::TextPixels * 4> pixels{};
+  if (display.text) render::RenderTextIndices(false, text);
   const std::span<const uint8_t> indices = display.text ? std::span<const uint8_t>(text) : display.indices;
-  // Made at its size, not grown: a vector's growth clears a byte a step in the page's
-  // size-optimised build, milliseconds before the first picture.
-  static std::unique_ptr<uint8_t[]> pixels;
-  static size_t pixels_size = 0;
-  if (const size_t size = indices.size() * render::BytesPerPixel(render::PixelBytes::Rgbx); size != pixels_size) {
-    pixels = std::make_unique<uint8_t[]>(size);
-    pixels_size = size;
-  }
-  const std::span<uint8_t> rgba(pixels.get(), pixels_size);
+  const std::span<uint8_t> rgba(pixels.data(), indices.size() * render::BytesPerPixel(render::PixelBytes::Rgbx));
   render::Palette palette = display.palette;
   if (recolour_ && !display.text) recolour_(palette);
   render::ExpandPixels(indices, palette, render::PixelBytes::Rgbx, rgba);
