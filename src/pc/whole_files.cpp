@@ -1,6 +1,7 @@
 #include "pc/whole_files.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 
 namespace pc::os_files {
@@ -53,6 +54,18 @@ int WriteWholeFile(const fs::path& path, std::span<const std::uint8_t> bytes) {
 
 int WriteWholeFile(const fs::path& path, std::string_view bytes) {
   return WriteWholeFile(path, {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+}
+
+int ReadWholeStream(std::FILE* stream, std::string& bytes) {
+  bytes.clear();
+  std::array<char, 65536> buffer{};
+  for (std::size_t got; (got = std::fread(buffer.data(), 1, buffer.size(), stream)) > 0;) bytes.append(buffer.data(), got);
+  return std::ferror(stream) ? EIO : 0;
+}
+
+void WriteToStream(std::FILE* stream, std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stream);
+  std::fflush(stream);
 }
 
 int Appender::Open(const fs::path& path) {

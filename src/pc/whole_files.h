@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <span>
 #include <string>
@@ -21,6 +22,12 @@ int ReadWholeFile(const std::filesystem::path& path, std::vector<std::uint8_t>& 
 // The file made, or emptied, then written and closed (a close that lost data fails).
 int WriteWholeFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 int WriteWholeFile(const std::filesystem::path& path, std::string_view bytes);
+
+// A stream of the C library to its end (standard input, in the mode it was opened in): 0,
+// or EIO when it failed before the end.
+int ReadWholeStream(std::FILE* stream, std::string& bytes);
+// text to a stream of the C library (the terminal), flushed at once.
+void WriteToStream(std::FILE* stream, std::string_view text);
 
 // A file made anew and written at its end a piece at a time, each piece in the file when
 // Append returns (a recording that a kill cuts short keeps what came before).
