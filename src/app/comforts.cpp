@@ -1,13 +1,12 @@
 #include "app/comforts.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include "app/data_dir.h"
 #include "pc/clock.h"
 #include "pc/screen.h"
+#include "pc/whole_files.h"
 #include "play/play_state.h"
 #include "scores/high_scores.h"
 #include "scores/scenes.h"
@@ -18,21 +17,16 @@ namespace fs = std::filesystem;
 using host::comforts::Settings;
 
 Settings LoadSettings(const fs::path& directory) {
-  std::ifstream in(directory / SettingsFileName, std::ios::binary);
-  if (!in) return {};
-  std::ostringstream text;
-  text << in.rdbuf();
-  return host::comforts::ParseSettingsFile(text.str());
+  std::string text;
+  if (pc::os_files::ReadWholeFile(directory / SettingsFileName, text) != 0) return {};
+  return host::comforts::ParseSettingsFile(text);
 }
 
 std::string SaveSettings(const fs::path& directory, const Settings& settings) {
   const fs::path file = directory / SettingsFileName;
   const fs::path temporary = directory / (std::string(SettingsFileName) + ".new");
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << host::comforts::SettingsFileText(settings);
-    out.close();
-    if (!out) return temporary.string() + ": cannot be written";
+  if (pc::os_files::WriteWholeFile(temporary, host::comforts::SettingsFileText(settings)) != 0) {
+    return temporary.string() + ": cannot be written";
   }
   SyncToDisk(temporary);
   std::error_code error;

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
-#include <iostream>
 #include <vector>
 
 #include "host/comforts/comforts.h"
 #include "pc/clock.h"
 #include "pc/os_files.h"
+#include "pc/whole_files.h"
 
 namespace app {
 namespace {
@@ -401,12 +401,12 @@ Parsed ParseCommandLine(int argc, char** argv) {
       }
     }
     if (arg == "--help" || arg == "-h") {
-      std::cout << Usage() << std::flush;
+      pc::os_files::WriteToStream(stdout, Usage());
       parsed.exit_now = 0;
       return parsed;
     }
     if (arg == "--version") {
-      std::cout << "wyrmbit " << WYRMBIT_VERSION << '\n' << std::flush;
+      pc::os_files::WriteToStream(stdout, "wyrmbit " WYRMBIT_VERSION "\n");
       parsed.exit_now = 0;
       return parsed;
     }

@@ -1,7 +1,5 @@
 #include "app/dump.h"
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -12,6 +10,7 @@
 #include "pc/dos.h"
 #include "pc/memory.h"
 #include "pc/vga.h"
+#include "pc/whole_files.h"
 
 namespace app {
 namespace {
@@ -19,10 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string WriteFile(const fs::path& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), std::streamsize(bytes.size()));
-  out.close();
-  if (!out) return path.string() + ": cannot be written";
+  if (pc::os_files::WriteWholeFile(path, bytes) != 0) return path.string() + ": cannot be written";
   return {};
 }
 
@@ -48,11 +44,8 @@ std::string WriteDump(const fs::path& dir, int exit_code) {
   }
   // The score table as the run left it; a replay's lives only in its scratch copy.
   if (const fs::path scores = pc::dos::Resolve(files::ScoreFileName); !scores.empty()) {
-    std::ifstream in(scores, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (!in.bad()) {
-      if (std::string failure = WriteFile(dir / std::string(files::ScoreFileName), bytes.str()); !failure.empty()) return failure;
+    if (std::string bytes; pc::os_files::ReadWholeFile(scores, bytes) == 0) {
+      if (std::string failure = WriteFile(dir / std::string(files::ScoreFileName), bytes); !failure.empty()) return failure;
     }
   }
   return {};

@@ -1,9 +1,6 @@
 #include "app/link_command.h"
 
 #include <cstdio>
-#include <fstream>
-#include <iostream>
-#include <sstream>
 
 #include "app/data_dir.h"
 #include "app/exit_codes.h"
@@ -12,6 +9,7 @@
 #include "app/verdict.h"
 #include "pc/dos.h"
 #include "pc/os_files.h"
+#include "pc/whole_files.h"
 
 namespace app {
 namespace {
@@ -22,12 +20,9 @@ namespace fs = std::filesystem;
 constexpr size_t LongestCompact = 16u << 20;
 
 std::optional<std::string> ReadText(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return text.str();
+  std::string text;
+  if (pc::os_files::ReadWholeFile(file, text) != 0) return std::nullopt;
+  return text;
 }
 
 std::vector<uint8_t> ShippedScores() {
@@ -42,7 +37,7 @@ bool IsRecording(std::string_view text) { return text.starts_with("# wyrmbit rec
 
 int Report(std::string_view message, int code) {
   std::fflush(stdout);
-  std::cerr << "wyrmbit: " << message << '\n' << std::flush;
+  pc::os_files::WriteToStream(stderr, "wyrmbit: " + std::string(message) + "\n");
   return code;
 }
 
@@ -84,7 +79,8 @@ int PrintLink(const fs::path& file) {
   const recording::Recording recording = recording::ParseRecording(*text);
   if (!recording.error.empty()) return Report("--link " + file.string() + ": " + recording.error, ExitDataDiffers);
   const std::vector<uint8_t> compact = link::EncodeCompact(link::FromRecording(recording, *text), ShippedScores());
-  std::cout << WYRMBIT_SITE << link::FragmentPrefix << link::Base64Url(link::Deflate(compact)) << '\n' << std::flush;
+  pc::os_files::WriteToStream(stdout, std::string(WYRMBIT_SITE) + std::string(link::FragmentPrefix) +
+                                          link::Base64Url(link::Deflate(compact)) + "\n");
   return 0;
 }
 
@@ -105,7 +101,7 @@ int PrintVerdict(std::string_view what, const std::optional<fs::path>& data) {
     if (!directory.error.empty()) return Report(directory.error, directory.failure_code);
     verdict = verdict::Verify(opened.game, {fs::absolute(directory.path), ShippedDataDirectory(), WYRMBIT_VERSION});
   }
-  std::cout << verdict::Line(verdict) << '\n' << std::flush;
+  pc::os_files::WriteToStream(stdout, verdict::Line(verdict) + "\n");
   return verdict.code;
 }
 

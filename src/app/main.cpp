@@ -5,11 +5,8 @@
 #include <ctime>
 #include <exception>
 #include <filesystem>
-#include <fstream>
-#include <iostream>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -31,6 +28,7 @@
 #include "host/host.h"
 #include "pc/clock.h"
 #include "pc/os_files.h"
+#include "pc/whole_files.h"
 #ifdef WYRMBIT_WINDOW
 #include "hosts/sdl/window_host.h"
 #endif
@@ -44,35 +42,28 @@ namespace fs = std::filesystem;
 // error, after whatever the game wrote to the terminal (flushed first).
 void Report(std::string_view message) {
   std::fflush(stdout);
-  std::cerr << "wyrmbit: " << message << '\n' << std::flush;
+  pc::os_files::WriteToStream(stderr, "wyrmbit: " + std::string(message) + "\n");
 }
 
 // A message the game or a host ended with ("key script ended") is theirs, printed as it
 // stands: scripts that drive the headless host match it to the letter.
 void ReportEnding(std::string_view message) {
   std::fflush(stdout);
-  std::cerr << message << '\n' << std::flush;
+  pc::os_files::WriteToStream(stderr, std::string(message) + "\n");
 }
 
 int FailUsage(std::string_view reason) {
   std::fflush(stdout);
-  std::cerr << "wyrmbit: " << reason << '\n' << Usage() << std::flush;
+  pc::os_files::WriteToStream(stderr, "wyrmbit: " + std::string(reason) + "\n" + Usage());
   return ExitUsage;
 }
 
 std::optional<std::string> ReadScriptFile(const std::string& name) {
-  if (name == "-") {
-    std::ostringstream text;
-    text << std::cin.rdbuf();
-    if (std::cin.bad()) return std::nullopt;
-    return text.str();
-  }
-  std::ifstream in(pc::os_files::PathOf(name), std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return text.str();
+  std::string text;
+  const int error = name == "-" ? pc::os_files::ReadWholeStream(stdin, text)
+                                : pc::os_files::ReadWholeFile(pc::os_files::PathOf(name), text);
+  if (error != 0) return std::nullopt;
+  return text;
 }
 
 uint32_t LocalTimeOfDayMs() {
@@ -229,10 +220,10 @@ SessionPolicy DesktopPolicy(const Options& options, Keys& keys) {
 void PrintTimedemo(int64_t real_ms) {
   const uint64_t frames = pc::clock::DelayCount();
   const uint64_t virtual_ms = pc::clock::NowMs();
-  std::cout << "timedemo: " << frames << " frames, " << virtual_ms << " ms of game time in " << real_ms
-            << " ms of real time";
-  if (real_ms > 0) std::cout << " (" << frames * 1000 / uint64_t(real_ms) << " frames/s)";
-  std::cout << '\n' << std::flush;
+  std::string line = "timedemo: " + std::to_string(frames) + " frames, " + std::to_string(virtual_ms) +
+                     " ms of game time in " + std::to_string(real_ms) + " ms of real time";
+  if (real_ms > 0) line += " (" + std::to_string(frames * 1000 / uint64_t(real_ms)) + " frames/s)";
+  pc::os_files::WriteToStream(stdout, line + "\n");
 }
 
 // The dump comes first (the recording's last line is written already), so that whatever

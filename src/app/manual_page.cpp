@@ -3,11 +3,11 @@
 // page and --help cannot drift apart.
 //   wyrmbit-manual TEMPLATE OUT VERSION
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <string_view>
 
 #include "app/command_line.h"
+#include "pc/whole_files.h"
 
 namespace {
 
@@ -24,10 +24,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: wyrmbit-manual TEMPLATE OUT VERSION\n");
     return 64;
   }
-  std::ifstream in(argv[1], std::ios::binary | std::ios::ate);
-  std::string page(in ? size_t(in.tellg()) : 0, '\0');
-  in.seekg(0);
-  if (!in || !in.read(page.data(), std::streamsize(page.size()))) {
+  std::string page;
+  if (pc::os_files::ReadWholeFile(argv[1], page) != 0) {
     std::fprintf(stderr, "wyrmbit-manual: %s: cannot be read\n", argv[1]);
     return 1;
   }
@@ -35,10 +33,7 @@ int main(int argc, char** argv) {
   ReplaceAll(page, "@SYNOPSIS@\n", app::ManualSynopsis());
   ReplaceAll(page, "@OPTIONS@\n", app::ManualOptions());
   ReplaceAll(page, "@VERSION@", argv[3]);
-  std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
-  out << page;
-  out.close();
-  if (!out) {
+  if (pc::os_files::WriteWholeFile(argv[2], page) != 0) {
     std::fprintf(stderr, "wyrmbit-manual: %s: cannot be written\n", argv[2]);
     return 1;
   }

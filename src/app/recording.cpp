@@ -17,6 +17,7 @@
 #include "pc/clock.h"
 #include "pc/dos.h"
 #include "pc/os_files.h"
+#include "pc/whole_files.h"
 
 namespace app::recording {
 namespace {
@@ -36,17 +37,8 @@ std::string Upper(std::string_view text) {
 }
 
 std::optional<std::vector<uint8_t>> ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) return std::nullopt;
-  // In one read: the browser build's file streams read byte by byte otherwise, each byte a
-  // call into the page's file system, which cost every start a tenth of a second there.
-  const std::streamoff size = in.tellg();
-  if (size < 0) return std::nullopt;
-  std::vector<uint8_t> bytes(static_cast<size_t>(size));
-  in.seekg(0);
-  in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(size));
-  if (in.bad()) return std::nullopt;
-  bytes.resize(static_cast<size_t>(in.gcount()));
+  std::vector<uint8_t> bytes;
+  if (pc::os_files::ReadWholeFile(path, bytes) != 0) return std::nullopt;
   return bytes;
 }
 
@@ -188,8 +180,8 @@ std::string CompareFiles(const std::vector<FileCheck>& recorded, const std::vect
 // ---- the recorder ----
 
 std::unique_ptr<Recorder> Recorder::Start(const fs::path& path, const Header& header, std::string& error) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) {
+  pc::os_files::Appender out;
+  if (out.Open(path) != 0) {
     error = path.string() + ": cannot be written";
     return nullptr;
   }
@@ -224,8 +216,7 @@ std::unique_ptr<Recorder> Recorder::Start(const fs::path& path, const Header& he
   }
   if (header.day) text += "# day: " + std::to_string(*header.day) + "\n";
   text += std::string(KeysLine) + " t= the clock (ms) as the key entered the buffer, d= the frame delays before it\n";
-  out << text << std::flush;
-  if (!out) {
+  if (out.Append(text) != 0) {
     error = path.string() + ": cannot be written";
     return nullptr;
   }
@@ -244,8 +235,7 @@ void Recorder::WriteLine(const std::string& tokens, const std::string& note) {
   std::string line = tokens;
   if (!line.empty()) line += "  ";
   line += "# " + note + "\n";
-  out_ << line << std::flush;
-  if (!out_ && error_.empty()) error_ = path_.string() + ": cannot be written";
+  if (out_.Append(line) != 0 && error_.empty()) error_ = path_.string() + ": cannot be written";
 }
 
 void Recorder::KeyEntered(pc::keyboard::Key key, uint64_t clock_ms) {
@@ -269,8 +259,7 @@ void Recorder::Finish(int exit_code) {
   finished_ = true;
   host::SetInputListener({});
   // The recording is whole now: on the disk, it outlives a power loss too.
-  out_.flush();
-  if (out_ && !SyncToDisk(path_) && error_.empty()) error_ = path_.string() + ": cannot be synced to the disk";
+  if (error_.empty() && !SyncToDisk(path_) && error_.empty()) error_ = path_.string() + ": cannot be synced to the disk";
 }
 
 // ---- reading a recording ----
@@ -493,10 +482,7 @@ ReplayDirectory::ReplayDirectory(const fs::path& data, const Header& header, std
     return;
   }
   if (header.scores) {
-    std::ofstream out(path_ / std::string(files::ScoreFileName), std::ios::binary);
-    out.write(reinterpret_cast<const char*>(header.scores->data()), std::streamsize(header.scores->size()));
-    out.close();
-    if (!out) error = "cannot write the recorded " + std::string(files::ScoreFileName) + " into " + path_.string();
+    if (pc::os_files::WriteWholeFile(path_ / std::string(files::ScoreFileName), *header.scores) != 0) error = "cannot write the recorded " + std::string(files::ScoreFileName) + " into " + path_.string();
   }
 }
 

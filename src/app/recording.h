@@ -34,7 +34,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <span>
@@ -44,6 +43,7 @@
 
 #include "host/script/key_script.h"
 #include "pc/keyboard.h"
+#include "pc/whole_files.h"
 #include "scores/house_rules.h"
 
 namespace app::recording {
@@ -101,7 +101,7 @@ class Recorder {
     friend class Recorder;
     StartKey() = default;
   };
-  Recorder(StartKey, std::ofstream out, std::filesystem::path path) : out_(std::move(out)), path_(std::move(path)) {}
+  Recorder(StartKey, pc::os_files::Appender out, std::filesystem::path path) : out_(std::move(out)), path_(std::move(path)) {}
   Recorder(const Recorder&) = delete;
   Recorder& operator=(const Recorder&) = delete;
   ~Recorder();
@@ -118,7 +118,7 @@ class Recorder {
  private:
   void WriteLine(const std::string& tokens, const std::string& note);
 
-  std::ofstream out_;
+  pc::os_files::Appender out_;
   std::filesystem::path path_;
   uint64_t last_ms_ = 0;
   std::string error_;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -19,6 +18,7 @@
 #include "pc/cp437.h"
 #include "pc/dos.h"
 #include "pc/reset.h"
+#include "pc/whole_files.h"
 #include "play/play_state.h"
 #include "scores/high_scores.h"
 #include "scores/scenes.h"
@@ -289,10 +289,14 @@ std::string DailyOpening(int scene_index) {
 }
 
 int ShippedSceneCount(const fs::path& shipped) {
-  std::ifstream in(shipped / "SCENES.DAT", std::ios::binary);
+  std::string text;
+  pc::os_files::ReadWholeFile(shipped / "SCENES.DAT", text);
   int lines = 0;
-  for (std::string line; std::getline(in, line);) {
-    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+  for (std::string_view rest = text; !rest.empty();) {
+    const size_t end = std::min(rest.find('\n'), rest.size());
+    std::string_view line = rest.substr(0, end);
+    rest.remove_prefix(std::min(end + 1, rest.size()));
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.remove_suffix(1);
     if (!line.empty()) ++lines;
   }
   return std::min(lines / 2, int(scores::SceneCount));

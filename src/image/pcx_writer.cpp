@@ -6,8 +6,9 @@
 // next line, even though the game's decoder would not mind.
 #include "image/pcx_writer.h"
 
-#include <fstream>
 #include <stdexcept>
+
+#include "image/c_file.h"
 
 namespace image {
 namespace {
@@ -76,11 +77,10 @@ std::string WritePcxFile(const std::filesystem::path& path, std::span<const uint
 }
 
 std::string WriteBytesFile(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  File out(OpenFile(path, "wb"));
   if (!out) return path.string() + ": cannot be created";
-  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  out.close();
-  if (!out) return path.string() + ": cannot be written";
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out.get()) == bytes.size();
+  if (std::fclose(out.release()) != 0 || !written) return path.string() + ": cannot be written";
   return {};
 }
 

@@ -6,24 +6,10 @@
 #include <cstdio>
 #include <memory>
 
+#include "image/c_file.h"
+
 namespace image {
 namespace {
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
-// A path's own characters on every system: a narrow name on Windows is read in the ANSI
-// code page, so there the wide name is given.
-std::FILE* OpenFile(const std::filesystem::path& path, const char* mode) {
-#ifdef _WIN32
-  const std::string narrow(mode);
-  return ::_wfopen(path.c_str(), std::wstring(narrow.begin(), narrow.end()).c_str());
-#else
-  return std::fopen(path.c_str(), mode);
-#endif
-}
 
 // libpng reports errors by longjmp; the message is kept here first. Nothing with a
 // destructor lives between setjmp and the libpng calls it guards.

@@ -1,6 +1,7 @@
 #include "pc/memory.h"
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 #include "pc/font.h"
@@ -34,7 +35,8 @@ FarPtr ReserveProgramData(uint16_t size) {
 
 void ResetMemory() {
   (void)rom_laid_at_load;
-  memory.fill(0);
+  // memset: the page's size-optimised build would clear the megabyte a byte a step.
+  std::memset(memory.data(), 0, memory.size());
   LayRom();
 }
 

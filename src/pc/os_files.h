@@ -60,7 +60,9 @@ struct Info {
 };
 
 enum class Access { Read, Write, ReadWrite };
-enum class Creation { Existing, New, Truncate };  // open what is there; only a new file; empty what is there
+// Open what is there; only a new file; empty what is there; a new file or what is there
+// emptied (Anew follows a link, as writing to a name the player gave does elsewhere).
+enum class Creation { Existing, New, Truncate, Anew };
 
 // Each returns 0 or an errno value.
 // Opening never waits: a FIFO opens at once (and is then found not to be a regular file).

@@ -28,6 +28,7 @@ void Fill(const struct stat& st, Info& info) {
   info.modified_s = std::int64_t(st.st_mtime);
 }
 
+#ifndef __EMSCRIPTEN__
 int FlushOpened(const fs::path& path, int flags) {
   const int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return Errno();
@@ -36,6 +37,7 @@ int FlushOpened(const fs::path& path, int flags) {
   ::close(fd);
   return result;
 }
+#endif
 
 }  // namespace
 
@@ -50,6 +52,7 @@ int Open(const fs::path& path, Access access, Creation creation, File& file) {
   // A file made or emptied is the entry of its own name, never what a link there points to.
   if (creation == Creation::New) flags |= O_CREAT | O_EXCL | O_NOFOLLOW;
   if (creation == Creation::Truncate) flags |= O_TRUNC | O_NOFOLLOW;
+  if (creation == Creation::Anew) flags |= O_CREAT | O_TRUNC;
   // Without O_NONBLOCK, opening a FIFO would wait for a writer that never comes.
   const int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
   if (fd < 0) return Errno();
@@ -113,9 +116,16 @@ int Truncate(const File& file, std::uint64_t size) { return ::ftruncate(Fd(file)
 
 int Flush(const File& file) { return ::fsync(Fd(file)) == 0 || errno == EINVAL ? 0 : Errno(); }
 
+#ifdef __EMSCRIPTEN__
+// The page's files are in memory until the page saves them to IndexedDB: there is no disk
+// to reach, and each open here would cost a start the page's file-system lookups.
+int FlushPath(const fs::path&) { return 0; }
+int FlushDirectory(const fs::path&) { return 0; }
+#else
 int FlushPath(const fs::path& path) { return FlushOpened(path, O_RDONLY); }
 
 int FlushDirectory(const fs::path& directory) { return FlushOpened(directory, O_RDONLY | O_DIRECTORY); }
+#endif
 
 int SetReadOnly(const fs::path& path, bool read_only) {
   struct stat st {};

@@ -87,6 +87,7 @@ int Open(const fs::path& path, Access access, Creation creation, File& file) {
                                                   : GENERIC_READ | GENERIC_WRITE;
   const DWORD disposition = creation == Creation::New        ? CREATE_NEW
                             : creation == Creation::Truncate ? TRUNCATE_EXISTING
+                            : creation == Creation::Anew     ? CREATE_ALWAYS
                                                              : OPEN_EXISTING;
   HANDLE handle = CreateFileW(path.c_str(), desired, ShareAll, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return LastErrno();

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <algorithm>
+#include <cstring>
 
 #include "pc/memory.h"
 
@@ -107,7 +108,7 @@ void SetMode(uint8_t mode, bool clear_memory) {
   adapter.mode = mode;
   if (clear_memory) {
     if (mode == GraphicsMode) {
-      std::fill_n(memory.begin() + Linear(VgaSegment, 0), 0x10000, uint8_t{0});
+      std::memset(&memory[Linear(VgaSegment, 0)], 0, 0x10000);
     } else {
       BlankTextScreen();
     }

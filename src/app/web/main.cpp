@@ -15,8 +15,6 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <span>
@@ -43,6 +41,7 @@
 #include "pc/memory.h"
 #include "pc/screen.h"
 #include "pc/vga.h"
+#include "pc/whole_files.h"
 
 // The page's side: the seed of this session (?seed=N, else the time of day), a dropped
 // recording to replay (a malloc'ed string the program frees, or null), and the end.
@@ -101,8 +100,9 @@ std::optional<std::string> TakeReplay() {
 }
 
 std::vector<uint8_t> ShippedScores() {
-  std::ifstream in(ShippedData / "SCORES.DAT", std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::vector<uint8_t> bytes;
+  pc::os_files::ReadWholeFile(ShippedData / "SCORES.DAT", bytes);
+  return bytes;
 }
 
 struct OpenedLink {
@@ -332,8 +332,8 @@ EMSCRIPTEN_KEEPALIVE const char* wyrmbit_recording_file() { return RecordingFile
 std::vector<uint8_t> link_bytes;
 EMSCRIPTEN_KEEPALIVE const uint8_t* wyrmbit_session_link(int* link_size) {
   link_bytes.clear();
-  std::ifstream in(RecordingFile, std::ios::binary);
-  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::string text;
+  pc::os_files::ReadWholeFile(RecordingFile, text);
   const app::recording::Recording recording = app::recording::ParseRecording(text);
   if (recording.error.empty()) {
     app::link::LinkGame game = app::link::FromRecording(recording, text);

@@ -1,6 +1,8 @@
 #include "host/render/render.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <span>
 
 #include "host/render/display.h"
@@ -21,6 +23,19 @@ constexpr std::array<uint8_t, 48> MakeTextColours() {
 }
 
 constexpr std::array<uint8_t, 48> text_colours = MakeTextColours();
+
+// Each glyph row's eight bits as eight bytes, 0xFF where lit, in the order the pixels go:
+// a cell's row is then one eight-byte store, where the page's first picture (code built for
+// size, run before the browser has optimised it) spent milliseconds on 256,000 pixels.
+constexpr std::array<std::array<uint8_t, 8>, 256> MakeLitMasks() {
+  std::array<std::array<uint8_t, 8>, 256> masks{};
+  for (size_t bits = 0; bits < masks.size(); ++bits) {
+    for (size_t k = 0; k < 8; ++k) masks[bits][k] = (bits & (0x80u >> k)) != 0 ? 0xFF : 0x00;
+  }
+  return masks;
+}
+
+constexpr std::array<std::array<uint8_t, 8>, 256> lit_masks = MakeLitMasks();
 
 bool TextShown() { return pc::vga::Mode() != pc::vga::GraphicsMode; }
 
@@ -70,13 +85,21 @@ Display Snapshot() {
 
 void ExpandPixels(std::span<const uint8_t> indices, const Palette& palette, PixelBytes bytes, std::span<uint8_t> out) {
   const size_t size = BytesPerPixel(bytes);
-  for (size_t i = 0; i < indices.size() && (i + 1) * size <= out.size(); ++i) {
+  const size_t count = std::min(indices.size(), out.size() / size);
+  if (bytes == PixelBytes::Rgbx) {
+    // Each entry made a whole pixel once, so that a pixel is one four-byte copy.
+    std::array<std::array<uint8_t, 4>, 256> pixels{};
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = {palette[i].red, palette[i].green, palette[i].blue, 0xFF};
+    uint8_t* pixel = out.data();
+    for (size_t i = 0; i < count; ++i, pixel += 4) std::memcpy(pixel, pixels[indices[i]].data(), 4);
+    return;
+  }
+  for (size_t i = 0; i < count; ++i) {
     const Rgb& colour = palette[indices[i]];
     uint8_t* pixel = &out[i * size];
     pixel[0] = colour.red;
     pixel[1] = colour.green;
     pixel[2] = colour.blue;
-    if (size == 4) pixel[3] = 0xFF;
   }
 }
 
@@ -89,22 +112,34 @@ void RenderTextCell(uint8_t* indices, int col, int row, bool cursor_here) {
   // Blink is off, so bit 7 makes the background bright.
   const auto fg = uint8_t(attribute & 0x0F);
   const auto bg = uint8_t(attribute >> 4);
+  // Every byte of ink and paper alike, so that the byte order of the host plays no part.
+  constexpr uint64_t EachByte = 0x0101010101010101ull;
+  const uint64_t ink = fg * EachByte;
+  const uint64_t paper = bg * EachByte;
+  static_assert(TextCellWidth == 8);
   for (int line = 0; line < TextCellHeight; ++line) {
     uint8_t bits = pc::Byte(pc::FontSegment, uint16_t(pc::FontOffset + code * 8 + line / 2));
     if (cursor_here && line >= CursorFirstLine && line <= CursorLastLine) bits = 0xFF;
-    uint8_t* out = indices + size_t(row * TextCellHeight + line) * TextWidth + size_t(col * TextCellWidth);
-    for (int k = 0; k < TextCellWidth; ++k) out[k] = (bits & (0x80 >> k)) ? fg : bg;
+    uint64_t lit = 0;
+    std::memcpy(&lit, lit_masks[bits].data(), sizeof lit);
+    const uint64_t pixels = (ink & lit) | (paper & ~lit);
+    std::memcpy(indices + size_t(row * TextCellHeight + line) * TextWidth + size_t(col * TextCellWidth), &pixels,
+                sizeof pixels);
   }
 }
 
-std::vector<uint8_t> RenderTextIndices(bool show_cursor) {
-  std::vector<uint8_t> indices(size_t(TextWidth) * TextHeight);
+void RenderTextIndices(bool show_cursor, std::span<uint8_t, TextPixels> indices) {
   const pc::vga::Cursor cursor = pc::vga::GetCursor();
   for (int row = 0; row < pc::vga::TextRows; ++row) {
     for (int col = 0; col < pc::vga::TextColumns; ++col) {
       RenderTextCell(indices.data(), col, row, show_cursor && cursor.col == col && cursor.row == row);
     }
   }
+}
+
+std::vector<uint8_t> RenderTextIndices(bool show_cursor) {
+  std::vector<uint8_t> indices(TextPixels);
+  RenderTextIndices(show_cursor, std::span<uint8_t, TextPixels>(indices.data(), TextPixels));
   return indices;
 }
 

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace host::render {
@@ -22,6 +24,7 @@ inline constexpr int TextCellWidth = 8;
 inline constexpr int TextCellHeight = 16;
 inline constexpr int TextWidth = 80 * TextCellWidth;
 inline constexpr int TextHeight = 25 * TextCellHeight;
+inline constexpr size_t TextPixels = size_t(TextWidth) * TextHeight;
 
 // The 16 text colours (pc::vga::TextColours) as 8-bit RGB, attribute colour index 0..15.
 const std::array<uint8_t, 48>& TextColours();
@@ -34,6 +37,8 @@ void RenderTextCell(uint8_t* indices, int col, int row, bool cursor_here);
 // The text screen as attribute colour indices, TextWidth x TextHeight, the cursor drawn in
 // when show_cursor: for a host that expands them itself (display.h).
 std::vector<uint8_t> RenderTextIndices(bool show_cursor);
+// The same into indices, for a host that keeps its buffer.
+void RenderTextIndices(bool show_cursor, std::span<uint8_t, TextPixels> indices);
 // Mode 13h only: 320 x 200 pixels as RGBX into out, which hosts upload: 4 bytes each, in
 // memory order red, green, blue, 255 (SDL's RGBA32 / ABGR8888 on a little-endian host).
 void RenderGraphicsRgbx(uint32_t* out);

@@ -141,10 +141,14 @@ void WebHost::Draw() {
   drawn_ = true;
   last_draw_ = Clock::now();
   const render::Display display = render::Snapshot();
-  const std::vector<uint8_t> text = display.text ? render::RenderTextIndices(false) : std::vector<uint8_t>();
+  // Kept from the start, for the largest picture (the text screen's): clearing or growing a
+  // buffer costs the page's first picture milliseconds, before the browser has optimised
+  // its code.
+  static std::array<uint8_t, render::TextPixels> text{};
+  static std::array<uint8_t, render::TextPixels * 4> pixels{};
+  if (display.text) render::RenderTextIndices(false, text);
   const std::span<const uint8_t> indices = display.text ? std::span<const uint8_t>(text) : display.indices;
-  static std::vector<uint8_t> rgba;
-  rgba.resize(indices.size() * render::BytesPerPixel(render::PixelBytes::Rgbx));
+  const std::span<uint8_t> rgba(pixels.data(), indices.size() * render::BytesPerPixel(render::PixelBytes::Rgbx));
   render::Palette palette = display.palette;
   if (recolour_ && !display.text) recolour_(palette);
   render::ExpandPixels(indices, palette, render::PixelBytes::Rgbx, rgba);
