@@ -38,6 +38,10 @@ int RecordError(Display*, XErrorEvent* error) {
 std::string RunOnOwnDisplay() {
   const std::string command = "timeout 60 xvfb-run -a -n " + std::to_string(900 + ::getpid() % 800) +
                               " -s '-screen 0 640x480x24' env WYRMBIT_ON_XVFB=1 SDL_VIDEODRIVER=x11 "
+                              // The X and D-Bus libraries keep allocations past the end that a
+                              // sanitizer build would report as leaks; the window host's own are
+                              // checked offscreen.
+                              "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 "
                               "/proc/" + std::to_string(::getpid()) + "/exe --gtest_filter='WindowEndTest.*' 2>&1";
   std::string output;
   FILE* run = popen(command.c_str(), "r");
