@@ -205,22 +205,32 @@ bool Paint(DrawState& draw, bool cursor_shown) {
   const uint8_t mode = pc::vga::Mode();
   const bool text = TextShown();
   const bool over = draw.overlay && draw.overlay_wanted && draw.overlay_wanted();
-  render::Palette colours = render::ShownPalette();
-  if (draw.recolour && !text) draw.recolour(colours);
-  const bool whole = over || shown.overlaid || !shown.valid || shown.mode != mode || !(shown.layout.picture == layout.picture) ||
-                     shown.layout.prescale_width != layout.prescale_width ||
-                     shown.layout.prescale_height != layout.prescale_height ||
-                     (!text && shown.colours != colours);
+  bool whole = over || shown.overlaid || !shown.valid || shown.mode != mode || !(shown.layout.picture == layout.picture) ||
+               shown.layout.prescale_width != layout.prescale_width ||
+               shown.layout.prescale_height != layout.prescale_height;
+  // A game's frame seldom touches the DAC: while its bytes are those last shown, and nothing
+  // is drawn over the picture (the only frames recoloured), the colours are as they were and
+  // the palette is neither made nor compared again.
+  const std::array<uint8_t, 768>& dac = pc::vga::Dac();
+  const bool same_dac = text || std::memcmp(shown.dac.data(), dac.data(), dac.size()) == 0;
+  if (whole || !same_dac) {
+    render::Palette colours = render::ShownPalette();
+    if (draw.recolour && !text) draw.recolour(colours);
+    whole = whole || (!text && shown.colours != colours);
+    if (!text) shown.dac = dac;
+    if (whole) {
+      shown.colours = colours;
+      const SDL_PixelFormat* format = draw.pixel_format.get();
+      draw.palette = Palette(colours, [format](uint8_t r, uint8_t g, uint8_t b) {
+        return SDL_MapRGBA(format, r, g, b, 255) | ~(format->Rmask | format->Gmask | format->Bmask);
+      });
+    }
+  }
   if (whole) {
     shown.memory.assign(text ? TextCells * 2 : GraphicsPixels, 0);
     shown.valid = true;
     shown.mode = mode;
     shown.layout = layout;
-    shown.colours = colours;
-    const SDL_PixelFormat* format = draw.pixel_format.get();
-    draw.palette = Palette(colours, [format](uint8_t r, uint8_t g, uint8_t b) {
-      return SDL_MapRGBA(format, r, g, b, 255) | ~(format->Rmask | format->Gmask | format->Bmask);
-    });
   }
   const Region changed = text ? TextChanges(draw, cursor_shown, whole) : GraphicsChanges(shown, whole);
   if (changed.Empty() && !draw.recompose && !draw.notices_changed) return false;
