@@ -84,6 +84,27 @@ struct Region {
   }
 };
 
+// Where a row of mode 13h that changed differs from the row shown, [first, end): looked for
+// a word of pixels at a time from each end, as a game's frame changes a pixel or two of it.
+std::pair<int, int> ChangedSpan(const uint8_t* now, const uint8_t* before) {
+  constexpr int Word = sizeof(uint64_t);
+  static_assert(pc::vga::GraphicsWidth % Word == 0);
+  const auto differs = [&](int at) {
+    uint64_t a = 0;
+    uint64_t b = 0;
+    std::memcpy(&a, now + at, Word);
+    std::memcpy(&b, before + at, Word);
+    return a != b;
+  };
+  int first = 0;
+  while (!differs(first)) first += Word;
+  while (now[first] == before[first]) ++first;
+  int end = pc::vga::GraphicsWidth;
+  while (!differs(end - Word)) end -= Word;
+  while (now[end - 1] == before[end - 1]) --end;
+  return {first, end};
+}
+
 Region GraphicsChanges(ShownFrame& shown, bool whole) {
   const uint8_t* now = &pc::memory[pc::Linear(pc::VgaSegment, 0)];
   Region region;
@@ -103,11 +124,8 @@ Region GraphicsChanges(ShownFrame& shown, bool whole) {
     for (int y = band; y < band + rows; ++y) {
       const size_t row = size_t(y) * pc::vga::GraphicsWidth;
       if (std::memcmp(now + row, shown.memory.data() + row, pc::vga::GraphicsWidth) == 0) continue;
-      int first = 0;
-      while (now[row + size_t(first)] == shown.memory[row + size_t(first)]) ++first;
-      int last = pc::vga::GraphicsWidth - 1;
-      while (now[row + size_t(last)] == shown.memory[row + size_t(last)]) --last;
-      region.Add(first, y, last + 1, y + 1);
+      const auto [first, end] = ChangedSpan(now + row, shown.memory.data() + row);
+      region.Add(first, y, end, y + 1);
       std::memcpy(shown.memory.data() + row, now + row, pc::vga::GraphicsWidth);
     }
   }
