@@ -209,6 +209,32 @@ TEST_F(WindowTest, AFrameThatChangesAFewPixelsShowsAsAWholeFrameWould) {
   }
 }
 
+// A frame whose pixels stay as they were shows a palette changed under them, whether the
+// game sets an entry through the DAC's ports or a caller writes the DAC itself, and a change
+// put back shows the first colours again.
+TEST_F(WindowTest, AFrameThatChangesOnlyTheDacShowsTheNewColours) {
+  Open();
+  ShowPattern();
+  Resize(640, 480);
+  const render::Rect picture = window->Layout().picture;
+  const auto expect_red_shown_as = [&](uint32_t colour, const char* after) {
+    const Frame frame = Shown();
+    for (int sx = 0; sx < 320; sx += 17) {
+      const int sy = (3 - sx % 3) % 3;  // where PatternIndex is 1, the red entry
+      ASSERT_EQ(PatternIndex(sx, sy), 1);
+      EXPECT_EQ(frame.At(picture.x + int((sx + 0.5) * picture.w / 320), picture.y + int((sy + 0.5) * picture.h / 200)),
+                colour)
+          << after << ", source pixel " << sx << "," << sy;
+    }
+  };
+  expect_red_shown_as(Red, "at first");
+  pc::vga::OutByte(0x3C8, 1);
+  for (const uint8_t value : {uint8_t(63), uint8_t(63), uint8_t(0)}) pc::vga::OutByte(0x3C9, value);
+  expect_red_shown_as(0xFFFF00, "entry 1 made yellow through the ports");
+  pc::vga::Dac()[4] = 0;
+  expect_red_shown_as(Red, "entry 1 made red again in the DAC");
+}
+
 TEST_F(WindowTest, SquarePixelsShowTheSourceAsItIs) {
   WindowOptions options;
   options.aspect = false;

@@ -84,6 +84,27 @@ struct Region {
   }
 };
 
+// Where a row of mode 13h that changed differs from the row shown, [first, end): looked for
+// a word of pixels at a time from each end, as a game's frame changes a pixel or two of it.
+std::pair<int, int> ChangedSpan(const uint8_t* now, const uint8_t* before) {
+  constexpr int Word = sizeof(uint64_t);
+  static_assert(pc::vga::GraphicsWidth % Word == 0);
+  const auto differs = [&](int at) {
+    uint64_t a = 0;
+    uint64_t b = 0;
+    std::memcpy(&a, now + at, Word);
+    std::memcpy(&b, before + at, Word);
+    return a != b;
+  };
+  int first = 0;
+  while (!differs(first)) first += Word;
+  while (now[first] == before[first]) ++first;
+  int end = pc::vga::GraphicsWidth;
+  while (!differs(end - Word)) end -= Word;
+  while (now[end - 1] == before[end - 1]) --end;
+  return {first, end};
+}
+
 Region GraphicsChanges(ShownFrame& shown, bool whole) {
   const uint8_t* now = &pc::memory[pc::Linear(pc::VgaSegment, 0)];
   Region region;
@@ -103,11 +124,8 @@ Region GraphicsChanges(ShownFrame& shown, bool whole) {
     for (int y = band; y < band + rows; ++y) {
       const size_t row = size_t(y) * pc::vga::GraphicsWidth;
       if (std::memcmp(now + row, shown.memory.data() + row, pc::vga::GraphicsWidth) == 0) continue;
-      int first = 0;
-      while (now[row + size_t(first)] == shown.memory[row + size_t(first)]) ++first;
-      int last = pc::vga::GraphicsWidth - 1;
-      while (now[row + size_t(last)] == shown.memory[row + size_t(last)]) --last;
-      region.Add(first, y, last + 1, y + 1);
+      const auto [first, end] = ChangedSpan(now + row, shown.memory.data() + row);
+      region.Add(first, y, end, y + 1);
       std::memcpy(shown.memory.data() + row, now + row, pc::vga::GraphicsWidth);
     }
   }
@@ -205,22 +223,32 @@ bool Paint(DrawState& draw, bool cursor_shown) {
   const uint8_t mode = pc::vga::Mode();
   const bool text = TextShown();
   const bool over = draw.overlay && draw.overlay_wanted && draw.overlay_wanted();
-  render::Palette colours = render::ShownPalette();
-  if (draw.recolour && !text) draw.recolour(colours);
-  const bool whole = over || shown.overlaid || !shown.valid || shown.mode != mode || !(shown.layout.picture == layout.picture) ||
-                     shown.layout.prescale_width != layout.prescale_width ||
-                     shown.layout.prescale_height != layout.prescale_height ||
-                     (!text && shown.colours != colours);
+  bool whole = over || shown.overlaid || !shown.valid || shown.mode != mode || !(shown.layout.picture == layout.picture) ||
+               shown.layout.prescale_width != layout.prescale_width ||
+               shown.layout.prescale_height != layout.prescale_height;
+  // A game's frame seldom touches the DAC: while its bytes are those last shown, and nothing
+  // is drawn over the picture (the only frames recoloured), the colours are as they were and
+  // the palette is neither made nor compared again.
+  const std::array<uint8_t, 768>& dac = pc::vga::Dac();
+  const bool same_dac = text || std::memcmp(shown.dac.data(), dac.data(), dac.size()) == 0;
+  if (whole || !same_dac) {
+    render::Palette colours = render::ShownPalette();
+    if (draw.recolour && !text) draw.recolour(colours);
+    whole = whole || (!text && shown.colours != colours);
+    if (!text) shown.dac = dac;
+    if (whole) {
+      shown.colours = colours;
+      const SDL_PixelFormat* format = draw.pixel_format.get();
+      draw.palette = Palette(colours, [format](uint8_t r, uint8_t g, uint8_t b) {
+        return SDL_MapRGBA(format, r, g, b, 255) | ~(format->Rmask | format->Gmask | format->Bmask);
+      });
+    }
+  }
   if (whole) {
     shown.memory.assign(text ? TextCells * 2 : GraphicsPixels, 0);
     shown.valid = true;
     shown.mode = mode;
     shown.layout = layout;
-    shown.colours = colours;
-    const SDL_PixelFormat* format = draw.pixel_format.get();
-    draw.palette = Palette(colours, [format](uint8_t r, uint8_t g, uint8_t b) {
-      return SDL_MapRGBA(format, r, g, b, 255) | ~(format->Rmask | format->Gmask | format->Bmask);
-    });
   }
   const Region changed = text ? TextChanges(draw, cursor_shown, whole) : GraphicsChanges(shown, whole);
   if (changed.Empty() && !draw.recompose && !draw.notices_changed) return false;

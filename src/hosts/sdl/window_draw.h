@@ -35,6 +35,7 @@ struct ShownFrame {
   bool valid = false;
   uint8_t mode = 0;
   render::Palette colours{};  // the colours it was shown with
+  std::array<uint8_t, 768> dac{};  // mode 13h: the DAC they were made from
   std::vector<uint8_t> memory;  // mode 13h's pixels, or the text screen's cells
   pc::vga::Cursor cursor{};
   bool cursor_on = false;
@@ -83,6 +84,8 @@ struct DrawState {
   // overlay_wanted says so; such a frame is repainted whole.
   std::function<bool()> overlay_wanted;
   // Changes the colours the picture is shown with (the clear-colours comfort); never the DAC.
+  // Only frames drawn over the picture (overlay_wanted), and the first after them, are
+  // recoloured: the others show the DAC's colours.
   std::function<void(render::Palette&)> recolour;
   std::function<void(const render::RgbxBuffer& out, const render::Rect& picture, const SDL_PixelFormat* format)>
       overlay;

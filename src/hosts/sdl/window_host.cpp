@@ -263,6 +263,7 @@ void WindowHost::EndIfAsked() {
 void WindowHost::DrainEvents() {
   const Clock::time_point now = Clock::now();
   if (now - last_pump_ >= PumpInterval) {
+    pads_.Watch(now);
     SDL_PumpEvents();
     last_pump_ = now;
   }
@@ -276,6 +277,7 @@ void WindowHost::TakeQueuedEvents() {
 }
 
 std::optional<SDL_Event> WindowHost::NextEvent(std::optional<Clock::time_point> wake) {
+  pads_.Watch(Clock::now());
   SDL_Event event;
   int timeout_ms = -1;
   if (wake) {

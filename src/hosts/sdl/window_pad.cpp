@@ -6,6 +6,12 @@ namespace host::sdl {
 namespace {
 
 using host::input::PadButton;
+using namespace std::chrono_literals;
+
+// How soon a pad plugged in is noticed while none is open: soon enough for a player who
+// plugs one in and reaches for it. A look costs SDL's drivers a few calls to the system, so
+// it is not made at every pump of a game's frames.
+constexpr auto PlugLookInterval = 250ms;
 
 std::optional<PadButton> ButtonOf(uint8_t button) {
   switch (button) {
@@ -22,11 +28,25 @@ std::optional<PadButton> ButtonOf(uint8_t button) {
 
 }  // namespace
 
-Pads::Pads() : started_(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {}
+Pads::Pads() : started_(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) { PumpReadsPads(false); }
 
 Pads::~Pads() {
   open_.clear();
   if (started_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+  PumpReadsPads(true);
+}
+
+void Pads::PumpReadsPads(bool reads) {
+  if (reads == pump_reads_pads_) return;
+  pump_reads_pads_ = reads;
+  SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, reads ? "1" : "0");
+}
+
+void Pads::Watch(Clock::time_point now) {
+  if (!started_ || pump_reads_pads_ || now - last_watch_ < PlugLookInterval) return;
+  last_watch_ = now;
+  // A pad found is queued as SDL_CONTROLLERDEVICEADDED, which opens it (Take).
+  SDL_GameControllerUpdate();
 }
 
 bool Pads::Takes(const SDL_Event& event) {
@@ -47,10 +67,12 @@ std::optional<PadButton> Pads::Take(const SDL_Event& event) {
       if (SDL_GameController* controller = SDL_GameControllerOpen(event.cdevice.which)) {
         open_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller))].reset(controller);
       }
+      PumpReadsPads(!open_.empty());
       return std::nullopt;
     case SDL_CONTROLLERDEVICEREMOVED:
       open_.erase(event.cdevice.which);
       stick_.erase(event.cdevice.which);
+      PumpReadsPads(!open_.empty());
       return std::nullopt;
     case SDL_CONTROLLERBUTTONDOWN:
       return ButtonOf(event.cbutton.button);

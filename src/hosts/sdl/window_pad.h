@@ -13,6 +13,7 @@
 #include "host/input/pad.h"
 #include "hosts/sdl/sdl_handles.h"
 #include "hosts/sdl/window_draw.h"
+#include "hosts/sdl/window_time.h"
 #include "pc/screen.h"
 
 namespace host::sdl {
@@ -30,13 +31,20 @@ class Pads {
   std::optional<host::input::PadButton> Take(const SDL_Event& event);
   // Whether event is one of those Take looks at.
   static bool Takes(const SDL_Event& event);
+  // Called before each look at the events. While no pad is open, SDL's own look for a pad
+  // plugged in (its device sockets, at every pump) is left to this, which looks now and then;
+  // once one is open, SDL's pump reads it at every look again.
+  void Watch(Clock::time_point now);
 
   host::input::PadState& State() { return state_; }
 
  private:
   std::optional<host::input::PadButton> TakeStick(SDL_JoystickID id);
+  void PumpReadsPads(bool reads);
 
   bool started_ = false;
+  bool pump_reads_pads_ = true;  // SDL's default
+  Clock::time_point last_watch_{};
   std::map<SDL_JoystickID, SdlPtr<SDL_GameController>> open_;
   std::map<SDL_JoystickID, std::optional<host::input::PadButton>> stick_;
   host::input::PadState state_;
