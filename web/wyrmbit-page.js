@@ -11,11 +11,28 @@
   const codeLink = document.querySelector('link[rel="preload"][href$=".wasm"]');
   const code = codeLink && WebAssembly.compileStreaming ?
     WebAssembly.compileStreaming(fetch(codeLink.href, { credentials: 'same-origin' })).catch(() => null) : null;
-  // A browser opens its IndexedDB store at the first use, which takes long on a first visit:
-  // asked now, it opens while the code compiles, before the player's files are read.
-  if (window.indexedDB && indexedDB.databases) indexedDB.databases().catch(() => {});
   const query = new URLSearchParams(location.search);
   const PLAYER = '/player';
+  // The player's files are IDBFS's database (its name, version and layout, so that its saves
+  // find them), opened now and read as soon as this tab may (readFilesWhen): IDBFS itself
+  // would begin only once the program's memory exists, after the code has compiled and
+  // started, and a first visit's open takes long.
+  const FILE_STORE = 'FILE_DATA';
+  const database = new Promise((resolve, reject) => {
+    const request = indexedDB.open(PLAYER, 21);
+    request.onupgradeneeded = () => {
+      const db = request.result;
+      const store = db.objectStoreNames.contains(FILE_STORE) ? request.transaction.objectStore(FILE_STORE) :
+        db.createObjectStore(FILE_STORE);
+      if (!store.indexNames.contains('timestamp')) store.createIndex('timestamp', 'timestamp', { unique: false });
+    };
+    request.onsuccess = () => resolve(request.result);
+    request.onerror = (event) => {
+      event.preventDefault();
+      reject(request.error);
+    };
+  });
+  database.catch(() => {});  // said once the files are asked for
   const REPLAY_KEY = 'wyrmbit-replay';
   // The BIOS blinks the text cursor every 16 frames of a 60 Hz display.
   const CURSOR_PHASE_MS = 16 * 1000 / 60;
@@ -443,17 +460,45 @@
     };
     FS.mount(keptFiles, {}, PLAYER);
     addRunDependency('player-files');
-    (owner ? owner() : Promise.resolve()).then(() => FS.syncfs(true, (error) => {
-      if (error) {
-        storage = describe(error);
-        say('Your scores cannot be kept in this browser (' + storage + '): they last until the page is closed.', true);
-      } else {
-        storage = 'ok';
+    storedFiles().then(({ db, entries }) => {
+      IDBFS.dbs[PLAYER] = db;
+      // In IDBFS's own order (a directory before what is in it), each as IDBFS stores it.
+      for (const [path, entry] of entries.sort(([a], [b]) => (a < b ? -1 : a > b ? 1 : 0))) {
+        IDBFS.storeLocalEntry(path, entry, (error) => {
+          if (error) throw error;
+        });
       }
+      storage = 'ok';
+    }).catch((error) => {
+      storage = describe(error);
+      say('Your scores cannot be kept in this browser (' + storage + '): they last until the page is closed.', true);
+    }).then(() => {
       savedSignature = signature();
       removeRunDependency('player-files');
-    }));
+    });
   }
+
+  // The player's files as IndexedDB holds them, [path, entry] each; read once, after the
+  // one game of the browser is this tab's.
+  let stored = null;
+  function storedFiles() {
+    if (!stored) {
+      stored = (owner ? owner() : Promise.resolve()).then(() => database).then((db) => new Promise((resolve, reject) => {
+        const transaction = db.transaction([FILE_STORE], 'readonly');
+        const store = transaction.objectStore(FILE_STORE);
+        const keys = store.getAllKeys();
+        const values = store.getAll();
+        transaction.oncomplete = () => resolve({ db, entries: keys.result.map((key, i) => [key, values.result[i]]) });
+        transaction.onerror = (event) => {
+          event.preventDefault();
+          reject(transaction.error);
+        };
+      }));
+    }
+    return stored;
+  }
+  // A browser without the one-tab rule reads them once the page's scripts have run.
+  document.addEventListener('DOMContentLoaded', () => storedFiles());
 
   // Whatever is left unsaved goes as the page is left; the game's own changes are saved
   // before it goes on, so this is only a last chance.
@@ -570,6 +615,7 @@
     // The player's files are read once ownFiles() resolves: the one game of the browser.
     readFilesWhen(ownFiles) {
       owner = ownFiles;
+      storedFiles();
     },
     // From now on the game plays in another tab: this one stops where it is, saves nothing
     // more, and takes no keys. Resolves once the last save has reached IndexedDB.

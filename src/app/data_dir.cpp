@@ -71,25 +71,6 @@ fs::path ShippedData(std::string& looked) {
   return {};
 }
 
-// Copies one file through a temporary name, so that an interrupted copy never leaves a
-// half file that later starts would keep; the copy is on the disk before it takes its name,
-// and it takes it only if the name is still free.
-FillResult CopyMissing(const fs::path& from, const fs::path& to) {
-  fs::path temporary = to;
-  temporary += std::string(CopySuffix) + std::to_string(os::ProcessId());
-  std::error_code error;
-  CopyFileBytes(from, temporary, error);
-  if (!error && !SyncToDisk(temporary)) error = std::error_code(errno, std::generic_category());
-  if (!error) {
-    if (const int taken = os::TakeFreeName(temporary, to); taken != 0) error = std::error_code(taken, std::generic_category());
-  }
-  std::error_code ignored;
-  fs::remove(temporary, ignored);
-  if (!error && !SyncToDisk(to)) error = std::error_code(errno, std::generic_category());
-  if (error) return Failure("cannot copy " + os::Utf8Of(from) + " to " + os::Utf8Of(to), error);
-  return {};
-}
-
 DataDirectory Refused(fs::path path, FillResult failure) {
   DataDirectory data;
   data.path = std::move(path);
@@ -168,7 +149,31 @@ bool SyncToDisk(const fs::path& file) {
   return cause == 0;
 }
 
-FillResult FillPlayerDirectory(const fs::path& shipped, const fs::path& player, const DirectoryLister& list) {
+// The temporary name is taken only if the file's name is still free.
+FillResult CopyMissing(const fs::path& from, const fs::path& to) {
+  fs::path temporary = to;
+  temporary += std::string(CopySuffix) + std::to_string(os::ProcessId());
+  std::error_code error;
+  CopyFileBytes(from, temporary, error);
+  if (!error && !SyncToDisk(temporary)) error = std::error_code(errno, std::generic_category());
+  if (!error) {
+    if (const int taken = os::TakeFreeName(temporary, to); taken != 0) error = std::error_code(taken, std::generic_category());
+  }
+  std::error_code ignored;
+  fs::remove(temporary, ignored);
+  if (!error && !SyncToDisk(to)) error = std::error_code(errno, std::generic_category());
+  if (error) return Failure("cannot copy " + os::Utf8Of(from) + " to " + os::Utf8Of(to), error);
+  return {};
+}
+
+FillResult CopyMissingOnce(const fs::path& from, const fs::path& to) {
+  std::error_code error;
+  if (!CopyFileBytes(from, to, error)) return Failure("cannot copy " + os::Utf8Of(from) + " to " + os::Utf8Of(to), error);
+  return {};
+}
+
+FillResult FillPlayerDirectory(const fs::path& shipped, const fs::path& player, const DirectoryLister& list,
+                               MissingFileCopier copy) {
   std::vector<std::string> present;
   std::error_code error;
   if (!list(player, present, error)) return Failure("cannot list " + os::Utf8Of(player), error);
@@ -183,7 +188,7 @@ FillResult FillPlayerDirectory(const fs::path& shipped, const fs::path& player, 
     missing.push_back(name);
   }
   for (const std::string& name : missing) {
-    if (FillResult copied = CopyMissing(shipped / os::PathOf(name), player / os::PathOf(name)); !copied.error.empty())
+    if (FillResult copied = copy(shipped / os::PathOf(name), player / os::PathOf(name)); !copied.error.empty())
       return copied;
   }
   return {};

@@ -40,10 +40,18 @@ struct FillResult {
   std::string error;  // empty on success, else a one-line reason that names the directory
   int failure_code = 0;
 };
+// How the fill copies one missing file. CopyMissing goes through a temporary name and is on
+// the disk before it takes the file's name, so that a killed start never leaves a half file
+// that later starts would keep. CopyMissingOnce writes the file once under its name, for a
+// directory that nothing keeps before the fill has ended (the page's, saved whole after it).
+using MissingFileCopier = FillResult (*)(const std::filesystem::path& from, const std::filesystem::path& to);
+FillResult CopyMissing(const std::filesystem::path& from, const std::filesystem::path& to);
+FillResult CopyMissingOnce(const std::filesystem::path& from, const std::filesystem::path& to);
+
 // Adds to player every regular file of shipped whose name (ignoring case) player lacks.
 // Any error while finding out what is there stops before anything is copied.
 FillResult FillPlayerDirectory(const std::filesystem::path& shipped, const std::filesystem::path& player,
-                               const DirectoryLister& list = ListDirectory);
+                               const DirectoryLister& list = ListDirectory, MissingFileCopier copy = CopyMissing);
 
 // Removes what a run that was killed may have left in a data directory: the scrambler's
 // work files, the score table's new file and the fill's half copies.

@@ -55,13 +55,18 @@ class DataDirectory : public ::testing::Test {
   ScratchDir root;
 };
 
+// The page's copy that writes each file once leaves what the desktop's leaves.
 TEST_F(DataDirectory, TheFillAddsWhatIsMissingAndNeverCopiesOverAFile) {
-  root.Write("player/scores.dat", "the player's own table");
-  const app::FillResult filled = app::FillPlayerDirectory(shipped(), player());
-  ASSERT_EQ(filled.error, "");
-  EXPECT_EQ(Names(player()), (std::vector<std::string>{"CITY.PCX", "SCENES.DAT", "scores.dat"}));
-  EXPECT_EQ(root.Read("player/scores.dat"), "the player's own table");
-  EXPECT_EQ(root.Read("player/CITY.PCX"), "shipped picture");
+  for (const app::MissingFileCopier copy : {app::CopyMissing, app::CopyMissingOnce}) {
+    fs::remove_all(player());
+    fs::create_directories(player());
+    root.Write("player/scores.dat", "the player's own table");
+    const app::FillResult filled = app::FillPlayerDirectory(shipped(), player(), app::ListDirectory, copy);
+    ASSERT_EQ(filled.error, "");
+    EXPECT_EQ(Names(player()), (std::vector<std::string>{"CITY.PCX", "SCENES.DAT", "scores.dat"}));
+    EXPECT_EQ(root.Read("player/scores.dat"), "the player's own table");
+    EXPECT_EQ(root.Read("player/CITY.PCX"), "shipped picture");
+  }
 }
 
 TEST_F(DataDirectory, AFillThatCannotListADirectoryStopsAndCopiesNothing) {

@@ -154,7 +154,10 @@ std::string VerdictJson(const app::verdict::Verdict& verdict) {
 app::DataDirectory FillPlayerData() {
   page_hold_saves(1);
   const app::FillResult cleared = app::RemoveLeftovers(PlayerData);
-  const app::FillResult filled = cleared.error.empty() ? app::FillPlayerDirectory(ShippedData, PlayerData) : cleared;
+  // Each file written once: the held saves keep a half copy out of IndexedDB.
+  const app::FillResult filled =
+      cleared.error.empty() ? app::FillPlayerDirectory(ShippedData, PlayerData, app::ListDirectory, app::CopyMissingOnce)
+                            : cleared;
   return {PlayerData, filled.error, filled.failure_code, {}};
 }
 
