@@ -19,6 +19,7 @@
   // started, and a first visit's open takes long.
   const FILE_STORE = 'FILE_DATA';
   const database = new Promise((resolve, reject) => {
+    if (!window.indexedDB) throw new Error('this browser keeps no files (no IndexedDB)');
     const request = indexedDB.open(PLAYER, 21);
     request.onupgradeneeded = () => {
       const db = request.result;
