@@ -189,16 +189,25 @@ class SoundTest : public ComfortsTest {
     std::string audio;
     RunResult run;
   };
+  // On Windows (and under Wine) a sleep of 4 ms is not kept finely enough for the fast disk:
+  // there the disk takes its sound at a card's pace and the replay runs at 16x itself.
+#ifdef _WIN32
+  static constexpr const char* DiskDelay = "SDL_DISKAUDIODELAY=23";
+  static constexpr const char* ReplaySpeed = "16";
+#else
+  static constexpr const char* DiskDelay = "SDL_DISKAUDIODELAY=4";
+  static constexpr const char* ReplaySpeed = "92";
+#endif
   Heard ReplayInWindow(const fs::path& recording, const std::string& comforts) {
     ScratchDir dir, dump;
     CopyDirectory(data.path(), dir.path());
     const fs::path audio = work.path() / ("audio-" + comforts);
     RunOptions options;
     options.set_env = {"SDL_VIDEODRIVER=offscreen", "SDL_RENDER_DRIVER=software", "SDL_AUDIODRIVER=disk",
-                       "SDL_DISKAUDIOFILE=" + audio.string(), "SDL_DISKAUDIODELAY=4"};
+                       "SDL_DISKAUDIOFILE=" + audio.string(), DiskDelay};
     Heard heard;
     heard.run = RunProgram(WYRMBIT_BINARY,
-                           {"--replay", recording.string(), "--speed", "92", "--no-end-screen", "--data",
+                           {"--replay", recording.string(), "--speed", ReplaySpeed, "--no-end-screen", "--data",
                             dir.path().string(), "--dump", dump.path().string(), "--comforts", comforts},
                            options);
     heard.outcome = DumpOutcome(dump);
