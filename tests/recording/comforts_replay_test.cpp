@@ -189,13 +189,12 @@ class SoundTest : public ComfortsTest {
     std::string audio;
     RunResult run;
   };
-  // On Windows (and under Wine) a sleep of 4 ms is not kept finely enough for the fast disk:
-  // there the disk takes its sound at a card's pace and the replay runs at 16x itself.
+  // SDL's getenv on Windows hands out one buffer for every call, so a second disk variable
+  // would become the name of the disk's file: there the disk keeps a card's pace, its own
+  // default, and the replay runs at 16x itself.
 #ifdef _WIN32
-  static constexpr const char* DiskDelay = "SDL_DISKAUDIODELAY=23";
   static constexpr const char* ReplaySpeed = "16";
 #else
-  static constexpr const char* DiskDelay = "SDL_DISKAUDIODELAY=4";
   static constexpr const char* ReplaySpeed = "92";
 #endif
   Heard ReplayInWindow(const fs::path& recording, const std::string& comforts) {
@@ -204,7 +203,10 @@ class SoundTest : public ComfortsTest {
     const fs::path audio = work.path() / ("audio-" + comforts);
     RunOptions options;
     options.set_env = {"SDL_VIDEODRIVER=offscreen", "SDL_RENDER_DRIVER=software", "SDL_AUDIODRIVER=disk",
-                       "SDL_DISKAUDIOFILE=" + audio.string(), DiskDelay};
+                       "SDL_DISKAUDIOFILE=" + audio.string()};
+#ifndef _WIN32
+    options.set_env.push_back("SDL_DISKAUDIODELAY=4");
+#endif
     Heard heard;
     heard.run = RunProgram(WYRMBIT_BINARY,
                            {"--replay", recording.string(), "--speed", ReplaySpeed, "--no-end-screen", "--data",
