@@ -87,12 +87,32 @@
     if (!naming && document.activeElement === typing) typing.blur();
   }
 
-  hintsBox.addEventListener('click', (event) => {
-    const button = event.target.closest('button');
-    if (!button || !running() || resumed()) return;
+  function pressHint(button) {
+    if (!running() || resumed()) return;
     if (button.dataset.key !== undefined) type(button.dataset.key);
     else if (button.dataset.action === 'pause') pause();
     else if (button.dataset.action === 'text') typing.focus();
+  }
+
+  // A finger's tap presses when it lifts on the button it went down on, not at the click:
+  // Chromium sends no click for a tap that comes while it still takes the last swipe's
+  // gesture for its own. The click a tap does bring is then passed over; it may even land on
+  // the next screen's button at the same place.
+  const CLICK_AFTER_LIFT_MS = 500;
+  let liftedAt = -Infinity;
+  hintsBox.addEventListener('pointerup', (event) => {
+    if (event.pointerType === 'mouse') return;
+    const button = event.target.closest('button');
+    const under = document.elementFromPoint(event.clientX, event.clientY);
+    if (!button || !under || under.closest('button') !== button) return;
+    liftedAt = event.timeStamp;
+    pressHint(button);
+  });
+  hintsBox.addEventListener('click', (event) => {
+    const button = event.target.closest('button');
+    const byFinger = event.pointerType === 'touch' || event.pointerType === 'pen';
+    if (!button || byFinger || event.timeStamp - liftedAt < CLICK_AFTER_LIFT_MS) return;
+    pressHint(button);
   });
   // A button takes no focus from the game's keys.
   hintsBox.addEventListener('mousedown', (event) => event.preventDefault());

@@ -108,6 +108,9 @@ module.exports = function (test, support, options) {
     await tapHint(page, 'speed', '3');  // the slowest worm leaves time for each swipe
     await untilScreen(page, 'title');
     await tapPicture(page);
+    // A tap right after a swipe: the browser takes it for stopping the swipe's fling and sends
+    // no click for it, yet the button must press. (A swipe on the menu types nothing.)
+    await page.page.evaluate(() => window.swipeTheWorm('ArrowLeft'));
     await tapHint(page, 'menu', '1', false);
     await untilScreen(page, 'play');
     // Eat until the score beats the hall of fame's last entry (212), then run into a wall.
