@@ -10,6 +10,7 @@
 #include <cstring>
 #include <random>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "host/render/picture_layout.h"
@@ -235,6 +236,24 @@ TEST(Scale, RowsKeepToTheStrideAndAnyPartOfTheFrameIsDrawnAlone) {
   // Nothing to show: a black buffer.
   const Frame empty = Draw(IndexedPicture{0, 0, nullptr, source.palette}, layout, 40, 30);
   EXPECT_TRUE(std::all_of(empty.pixels.begin(), empty.pixels.end(), [](uint32_t p) { return p == Black; }));
+}
+
+// The scaler keeps an axis's samples for the next frame: a frame of another picture size or
+// whole multiple in between, on the same thread, changes nothing of what it draws.
+TEST(Scale, AFrameIsTheSameWhateverWasDrawnBeforeIt) {
+  const Indexed small = Noise(40, 25);
+  const Indexed large = Noise();
+  const PictureLayout plain = LayOutPicture(320, 200, true, 960, 720);
+  PictureLayout doubled = plain;  // the same picture's size, from a stage of twice the source
+  doubled.prescale_width = 640;
+  doubled.prescale_height = 400;
+  const PictureLayout other = LayOutPicture(40, 25, true, 960, 720);
+  Frame first;
+  std::thread([&] { first = Draw(large.Picture(), plain, 960, 720); }).join();
+  EXPECT_NE(Draw(large.Picture(), doubled, 960, 720).pixels, first.pixels);
+  EXPECT_EQ(Draw(large.Picture(), plain, 960, 720).pixels, first.pixels);
+  Draw(small.Picture(), other, 960, 720);
+  EXPECT_EQ(Draw(large.Picture(), plain, 960, 720).pixels, first.pixels);
 }
 
 TEST(Scale, TextIsCrispAtEverySize) {

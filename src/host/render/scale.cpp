@@ -1,6 +1,7 @@
 #include "host/render/scale.h"
 
 #include <algorithm>
+#include <span>
 #include <vector>
 
 namespace host::render {
@@ -21,14 +22,14 @@ int64_t FloorDivide(int64_t numerator, int64_t denominator) {
   return quotient * denominator > numerator ? quotient - 1 : quotient;
 }
 
-// The samples of the picture's pixels [from, to) on an axis where the source has
-// sourceSize pixels, the whole-multiple stage multiple times that, the picture size pixels.
-std::vector<Sample> AxisSamples(int sourceSize, int multiple, int size, int from, int to) {
+// The samples of all the picture's pixels on an axis where the source has sourceSize
+// pixels, the whole-multiple stage multiple times that, the picture size pixels.
+std::vector<Sample> AxisSamples(int sourceSize, int multiple, int size) {
   const int64_t stage = int64_t(sourceSize) * multiple;
   const int64_t twice = 2 * int64_t(size);
   std::vector<Sample> samples;
-  samples.reserve(std::size_t(to - from));
-  for (int i = from; i < to; ++i) {
+  samples.reserve(std::size_t(size));
+  for (int i = 0; i < size; ++i) {
     // The centre of pixel i in the stage's pixels, less half a pixel: (2i + 1) / 2 * stage
     // / size - 1/2, as a whole part and a remainder over twice the size.
     const int64_t numerator = (2 * int64_t(i) + 1) * stage - size;
@@ -49,6 +50,26 @@ std::vector<Sample> AxisSamples(int sourceSize, int multiple, int size, int from
   }
   return samples;
 }
+
+// An axis's samples, kept from one call to the next: a host's frames keep their layout,
+// and each sample costs two 64-bit divisions.
+struct KeptAxis {
+  int sourceSize = -1;
+  int multiple = -1;
+  int size = -1;
+  std::vector<Sample> samples;
+
+  // The samples of the picture's pixels [from, to).
+  std::span<const Sample> Samples(int sourceSize_, int multiple_, int size_, int from, int to) {
+    if (sourceSize != sourceSize_ || multiple != multiple_ || size != size_) {
+      sourceSize = sourceSize_;
+      multiple = multiple_;
+      size = size_;
+      samples = AxisSamples(sourceSize, multiple, size);
+    }
+    return std::span<const Sample>(samples).subspan(std::size_t(from), std::size_t(to - from));
+  }
+};
 
 // Each byte of two pixels mixed on its own, rounded, so the byte order does not matter; the
 // spare byte stays 255. Two bytes share each 32-bit sum, 16 bits apart: a sum is at most
@@ -83,8 +104,8 @@ struct Run {
   uint32_t weight = 0;
   uint32_t count = 0;
 };
-std::vector<Run> Runs(const std::vector<Sample>& samples) {
-  std::vector<Run> runs;
+void Runs(std::span<const Sample> samples, std::vector<Run>& runs) {
+  runs.clear();
   for (const Sample& sample : samples) {
     if (!runs.empty() && sample.weight == 0 && runs.back().weight == 0 &&
         runs.back().first == uint32_t(sample.first)) {
@@ -93,8 +114,17 @@ std::vector<Run> Runs(const std::vector<Sample>& samples) {
       runs.push_back(Run{uint32_t(sample.first), uint32_t(sample.second), sample.weight, 1});
     }
   }
-  return runs;
 }
+
+// What a call keeps for the next on its thread (hosts draw a frame at a time on one): the
+// axes' samples and the buffers, so that a game's frame, a few pixels, allocates nothing.
+struct Kept {
+  KeptAxis columns;
+  KeptAxis rows;
+  std::vector<Run> runs;
+  std::array<std::vector<uint32_t>, 2> across;
+};
+thread_local Kept kept;
 
 // The two kinds of source: Row(y) is where row y starts, At(row, x) its pixel x as Rgbx.
 struct IndexedSource {
@@ -127,18 +157,20 @@ void Scale(const Source& source, int sourceWidth, int sourceHeight, const Pictur
     return;
   }
 
-  const std::vector<Run> columns =
-      Runs(AxisSamples(sourceWidth, std::max(1, layout.prescale_width / sourceWidth), picture.w,
-                       left - picture.x, right - picture.x));
+  std::vector<Run>& columns = kept.runs;
+  Runs(kept.columns.Samples(sourceWidth, std::max(1, layout.prescale_width / sourceWidth), picture.w,
+                            left - picture.x, right - picture.x),
+       columns);
   const bool mixedAcross = std::any_of(columns.begin(), columns.end(), [](const Run& run) { return run.weight; });
-  const std::vector<Sample> rows =
-      AxisSamples(sourceHeight, std::max(1, layout.prescale_height / sourceHeight), picture.h,
-                  top - picture.y, bottom - picture.y);
+  const std::span<const Sample> rows =
+      kept.rows.Samples(sourceHeight, std::max(1, layout.prescale_height / sourceHeight), picture.h,
+                        top - picture.y, bottom - picture.y);
   const std::size_t width = std::size_t(right - left);
 
   // Source rows scaled across, one slot for even rows and one for odd: the two rows that
   // a mixed row of the picture needs are neighbours, and rows come in order.
-  std::array<std::vector<uint32_t>, 2> across{std::vector<uint32_t>(width), std::vector<uint32_t>(width)};
+  std::array<std::vector<uint32_t>, 2>& across = kept.across;
+  for (std::vector<uint32_t>& slot : across) slot.resize(width);
   std::array<int, 2> acrossRow{-1, -1};
   auto scaledAcross = [&](int y) -> const uint32_t* {
     const std::size_t slot = std::size_t(y & 1);

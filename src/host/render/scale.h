@@ -2,7 +2,7 @@
 // whole-number nearest-neighbour stage and the linear smoothing step of a PictureLayout,
 // black around the picture. A host that uploads the buffer copies it 1:1 (one streaming
 // texture, one canvas put), with no scaling of its own. Hosts call it for every frame
-// they draw; it keeps no state.
+// they draw; it keeps, for each thread, only what the next frame of the same layout reuses.
 #pragma once
 
 #include <array>
