@@ -612,6 +612,19 @@
     on(event, listener) {
       listeners[event].push(listener);
     },
+    // work, run at the next animation frame once however often this is called before then:
+    // what follows the pictures shown is drawn at most once a frame and never in a loop.
+    onceAFrame(work) {
+      let due = false;
+      return () => {
+        if (due) return;
+        due = true;
+        requestAnimationFrame(() => {
+          due = false;
+          work();
+        });
+      };
+    },
     focusGame,
     // The player's files are read once ownFiles() resolves: the one game of the browser.
     readFilesWhen(ownFiles) {

@@ -342,15 +342,7 @@
   }
   // Once for each picture the page shows (none while the game waits for a key), and when the
   // page changes its size: never a loop of its own.
-  let due = false;
-  const soon = () => {
-    if (due) return;
-    due = true;
-    requestAnimationFrame(() => {
-      due = false;
-      frame();
-    });
-  };
+  const soon = window.wyrmbitPage.onceAFrame(frame);
   window.wyrmbitPage.on('frame', soon);
   window.addEventListener('resize', soon);
 })();

@@ -242,15 +242,7 @@
   // picture gets its own once the game waits there; both at the next animation frame, after
   // the event that led there is done with (a tap's click gives the keys back to the game, and
   // the name field takes them after it).
-  let due = false;
-  const showSoon = () => {
-    if (due) return;
-    due = true;
-    requestAnimationFrame(() => {
-      due = false;
-      showKeys();
-    });
-  };
+  const showSoon = window.wyrmbitPage.onceAFrame(showKeys);
   window.wyrmbitPage.on('frame', showSoon);
   window.wyrmbitPage.on('idle', () => {
     showSoon();
