@@ -25,7 +25,7 @@ Settings LoadSettings(const fs::path& directory) {
 std::string SaveSettings(const fs::path& directory, const Settings& settings) {
   const fs::path file = directory / SettingsFileName;
   const fs::path temporary = directory / (std::string(SettingsFileName) + ".new");
-  if (pc::os_files::WriteWholeFile(temporary, host::comforts::SettingsFileText(settings)) != 0) {
+  if (pc::os_files::ReplaceWholeFile(temporary, host::comforts::SettingsFileText(settings)) != 0) {
     return temporary.string() + ": cannot be written";
   }
   SyncToDisk(temporary);

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/machine_state.h"
 #include "files/data_file_names.h"
@@ -17,9 +18,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The directory is the player's to name, the files in it are the dump's own: whatever lies
+// under their names (a link too) is replaced, never written through.
 std::string WriteFile(const fs::path& path, std::string_view bytes) {
-  if (pc::os_files::WriteWholeFile(path, bytes) != 0) return path.string() + ": cannot be written";
+  if (pc::os_files::ReplaceWholeFile(path, bytes) != 0) return path.string() + ": cannot be written";
   return {};
+}
+
+std::string WritePicture(const fs::path& path, const image::RgbImage& picture) {
+  std::vector<uint8_t> png;
+  if (std::string failure = image::EncodeRgbPng(path, picture, png); !failure.empty()) return failure;
+  return WriteFile(path, {reinterpret_cast<const char*>(png.data()), png.size()});
 }
 
 }  // namespace
@@ -37,7 +46,7 @@ std::string WriteDump(const fs::path& dir, int exit_code) {
            WriteFile(dir / "video.bin", {reinterpret_cast<const char*>(video), 65536}),
            WriteFile(dir / "dac.bin", {reinterpret_cast<const char*>(dac.data()), dac.size()}),
            WriteFile(dir / "text.txt", TextScreen()),
-           image::WriteRgbPng(dir / "screen.png", png),
+           WritePicture(dir / "screen.png", png),
            WriteFile(dir / "state.json", StateJson(exit_code)),
        }) {
     if (!failure.empty()) return failure;

@@ -35,13 +35,23 @@ struct Writer {
   ~Writer() { png_destroy_write_struct(&png, info ? &info : nullptr); }
 };
 
-// Writes rows of bytes_per_pixel bytes a pixel, after set_header has described them.
+// Where the encoded bytes go: a file of the C library's, or memory.
+struct Output {
+  std::FILE* file = nullptr;
+  std::vector<uint8_t>* bytes = nullptr;
+};
+
+void ToMemory(png_structp png, png_bytep data, png_size_t size) {
+  auto* bytes = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+  bytes->insert(bytes->end(), data, data + size);
+}
+void NothingToFlush(png_structp) {}
+
+// Encodes rows of bytes_per_pixel bytes a pixel, after set_header has described them; what
+// fails is said of path.
 template <typename SetHeader>
-std::string WritePng(const std::filesystem::path& path, int width, int height, int bytes_per_pixel,
-                     const uint8_t* pixels, SetHeader set_header) {
-  if (width <= 0 || height <= 0) return Describe(path, "an image needs a width and a height");
-  File file(OpenFile(path, "wb"));
-  if (!file) return Describe(path, "cannot be created");
+std::string EncodePng(const std::filesystem::path& path, Output out, int width, int height, int bytes_per_pixel,
+                      const uint8_t* pixels, SetHeader set_header) {
   ErrorSink sink;
   Writer writer;
   writer.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, OnError, OnWarning);
@@ -53,11 +63,28 @@ std::string WritePng(const std::filesystem::path& path, int width, int height, i
     rows[size_t(y)] = const_cast<png_bytep>(pixels + size_t(y) * size_t(width) * size_t(bytes_per_pixel));
   }
   if (setjmp(png_jmpbuf(writer.png))) return Describe(path, "cannot be written: " + sink.message);
-  png_init_io(writer.png, file.get());
+  if (out.file) {
+    png_init_io(writer.png, out.file);
+  } else {
+    png_set_write_fn(writer.png, out.bytes, ToMemory, NothingToFlush);
+  }
   set_header(writer.png, writer.info);
   png_write_info(writer.png, writer.info);
   png_write_image(writer.png, rows.data());
   png_write_end(writer.png, nullptr);
+  return {};
+}
+
+template <typename SetHeader>
+std::string WritePng(const std::filesystem::path& path, int width, int height, int bytes_per_pixel,
+                     const uint8_t* pixels, SetHeader set_header) {
+  if (width <= 0 || height <= 0) return Describe(path, "an image needs a width and a height");
+  File file(OpenFile(path, "wb"));
+  if (!file) return Describe(path, "cannot be created");
+  if (std::string failure = EncodePng(path, Output{file.get()}, width, height, bytes_per_pixel, pixels, set_header);
+      !failure.empty()) {
+    return failure;
+  }
   if (std::fflush(file.get()) != 0) return Describe(path, "cannot be written");
   return {};
 }
@@ -68,22 +95,41 @@ struct Reader {
   ~Reader() { png_destroy_read_struct(&png, info ? &info : nullptr, nullptr); }
 };
 
-// Red, green, blue (and alpha) bytes a pixel, rows from the top.
-std::string WriteTrueColourPng(const std::filesystem::path& path, int width, int height, int channels,
-                               int colour_type, const std::vector<uint8_t>& pixels) {
+// Red, green, blue (and alpha) bytes a pixel, rows from the top: what is wrong with them, if
+// anything, and their header.
+std::string TrueColourFault(const std::filesystem::path& path, int width, int height, int channels,
+                            const std::vector<uint8_t>& pixels) {
+  if (width <= 0 || height <= 0) return Describe(path, "an image needs a width and a height");
   if (pixels.size() != size_t(width) * size_t(height) * size_t(channels)) {
     return Describe(path, "the pixels do not match the image's size");
   }
-  return WritePng(path, width, height, channels, pixels.data(), [&](png_structp png, png_infop info) {
+  return {};
+}
+
+auto TrueColourHeader(int width, int height, int colour_type) {
+  return [=](png_structp png, png_infop info) {
     png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, colour_type, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  });
+  };
+}
+
+std::string WriteTrueColourPng(const std::filesystem::path& path, int width, int height, int channels,
+                               int colour_type, const std::vector<uint8_t>& pixels) {
+  if (std::string fault = TrueColourFault(path, width, height, channels, pixels); !fault.empty()) return fault;
+  return WritePng(path, width, height, channels, pixels.data(), TrueColourHeader(width, height, colour_type));
 }
 
 }  // namespace
 
 std::string WriteRgbPng(const std::filesystem::path& path, const RgbImage& image) {
   return WriteTrueColourPng(path, image.width, image.height, 3, PNG_COLOR_TYPE_RGB, image.rgb);
+}
+
+std::string EncodeRgbPng(const std::filesystem::path& path, const RgbImage& image, std::vector<uint8_t>& bytes) {
+  bytes.clear();
+  if (std::string fault = TrueColourFault(path, image.width, image.height, 3, image.rgb); !fault.empty()) return fault;
+  return EncodePng(path, Output{nullptr, &bytes}, image.width, image.height, 3, image.rgb.data(),
+                   TrueColourHeader(image.width, image.height, PNG_COLOR_TYPE_RGB));
 }
 
 std::string WriteRgbaPng(const std::filesystem::path& path, const RgbaImage& image) {

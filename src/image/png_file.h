@@ -35,6 +35,8 @@ struct IndexedImage {
 std::string WriteRgbPng(const std::filesystem::path& path, const RgbImage& image);
 std::string WriteRgbaPng(const std::filesystem::path& path, const RgbaImage& image);
 std::string WriteIndexedPng(const std::filesystem::path& path, const IndexedImage& image);
+// The RGB image as a PNG file's bytes, for a writer of its own; what fails is said of path.
+std::string EncodeRgbPng(const std::filesystem::path& path, const RgbImage& image, std::vector<uint8_t>& bytes);
 
 // Reads any PNG. Indexed PNGs keep their indices and palette; others come as RGB (alpha is
 // dropped, grey expanded, 16-bit reduced).

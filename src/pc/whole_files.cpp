@@ -9,6 +9,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
+int WriteFile(const fs::path& path, Creation creation, std::span<const std::uint8_t> bytes) {
+  File file;
+  if (const int error = Open(path, Access::Write, creation, file); error != 0) return error;
+  std::size_t done = 0;
+  if (const int error = WriteAt(file, bytes, 0, done); error != 0) return error;
+  return file.Close();
+}
+
 int ReadInto(const fs::path& path, std::string& bytes) {
   bytes.clear();
   File file;
@@ -45,15 +53,20 @@ int ReadWholeFile(const fs::path& path, std::vector<std::uint8_t>& bytes) {
 }
 
 int WriteWholeFile(const fs::path& path, std::span<const std::uint8_t> bytes) {
-  File file;
-  if (const int error = Open(path, Access::Write, Creation::Anew, file); error != 0) return error;
-  std::size_t done = 0;
-  if (const int error = WriteAt(file, bytes, 0, done); error != 0) return error;
-  return file.Close();
+  return WriteFile(path, Creation::Anew, bytes);
 }
 
 int WriteWholeFile(const fs::path& path, std::string_view bytes) {
   return WriteWholeFile(path, {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+}
+
+int ReplaceWholeFile(const fs::path& path, std::span<const std::uint8_t> bytes) {
+  if (const int error = Remove(path); error != 0 && error != ENOENT) return error;
+  return WriteFile(path, Creation::New, bytes);
+}
+
+int ReplaceWholeFile(const fs::path& path, std::string_view bytes) {
+  return ReplaceWholeFile(path, {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
 }
 
 int ReadWholeStream(std::FILE* stream, std::string& bytes) {

@@ -22,6 +22,11 @@ int ReadWholeFile(const std::filesystem::path& path, std::vector<std::uint8_t>& 
 // The file made, or emptied, then written and closed (a close that lost data fails).
 int WriteWholeFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 int WriteWholeFile(const std::filesystem::path& path, std::string_view bytes);
+// A file of the program's own, under a name it chose, in a directory others may write to:
+// what is under the name goes first (the name itself, never what a link there names), and
+// the file is made new, so a link planted there cannot take the bytes elsewhere.
+int ReplaceWholeFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+int ReplaceWholeFile(const std::filesystem::path& path, std::string_view bytes);
 
 // A stream of the C library to its end (standard input, in the mode it was opened in): 0,
 // or EIO when it failed before the end.

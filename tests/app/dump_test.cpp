@@ -130,6 +130,33 @@ TEST(Dump, GraphicsModeIsDumpedThroughTheDac) {
   }
 }
 
+// The player names the directory; the files in it are the dump's own: links planted under
+// their names are replaced, and what they name is left as it was.
+TEST(Dump, LinksUnderTheDumpsNamesAreReplacedNotWrittenThrough) {
+  ScratchDir data;
+  ScratchDir dump;
+  ScratchDir elsewhere;
+  WriteData(data);
+  std::vector<std::string> names(std::begin(DumpFiles), std::end(DumpFiles));
+  names.push_back("SCORES.DAT");
+  for (const std::string& name : names) {
+    elsewhere.Write(name, "precious");
+    std::error_code error;
+    fs::create_symlink(elsewhere / name, dump / name, error);
+    if (error) GTEST_SKIP() << "this system makes no links here: " << error.message();
+  }
+  const RunResult run = RunWyrmbit({"--headless", "--data", data.path().string(), "--keys", "2", "--dump",
+                                    dump.path().string()});
+  ASSERT_NE(run.code, 74) << run.err;
+  for (const std::string& name : names) {
+    EXPECT_EQ(elsewhere.Read(name), "precious") << name;
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dump / name))) << name;
+  }
+  image::PngContents picture;
+  EXPECT_EQ(image::ReadPng(dump / "screen.png", picture), "");
+  EXPECT_EQ(picture.rgbImage.width, 640) << "the dump's picture";
+}
+
 TEST(Dump, AFailedDumpIsNotASuccess) {
   ScratchDir data;
   WriteData(data);

@@ -105,15 +105,22 @@ TEST_F(ComfortsTest, AGameUnderAHouseRuleIsRecordedWithItAndReplaysUnderIt) {
   EXPECT_EQ(PlainScores(data.path()), NegativeTable()) << "a replay plays in a copy";
 }
 
-// The choice made in the window is the next start's, also headless; the file names it.
+// The choice made in the window is the next start's, also headless; the file names it. A
+// link planted under the save's temporary name (here to the score table) is replaced, not
+// written through.
 TEST_F(ComfortsTest, TheChoiceIsKeptForTheNextStart) {
   ScratchDir played;
   CopyDirectory(data.path(), played.path());
   const fs::path recording = RecordQuit(played.path());
+  const std::string scores = ReadWhole(played.path() / "SCORES.DAT");
+  std::error_code no_links;  // Windows gives links to administrators only
+  fs::create_symlink("SCORES.DAT", played.path() / "wyrmbit-settings.txt.new", no_links);
   const RunResult window = WindowReplay(recording, played.path(), "dummy", {"--comforts", "sounds,last-scene"});
   ASSERT_EQ(window.code, 0) << window.err;
   EXPECT_NE(ReadWhole(played.path() / "wyrmbit-settings.txt").find("comforts: sounds,last-scene\n"),
             std::string::npos);
+  EXPECT_EQ(ReadWhole(played.path() / "SCORES.DAT"), scores);
+  EXPECT_FALSE(fs::is_symlink(played.path() / "wyrmbit-settings.txt"));
 
   const fs::path again = work.path() / "again.txt";
   ASSERT_EQ(Headless(played.path(), "1 x 4", {"--record", again.string()}).code, 0);
