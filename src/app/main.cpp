@@ -63,6 +63,9 @@ std::optional<std::string> ReadScriptFile(const std::string& name) {
   const int error = name == "-" ? pc::os_files::ReadWholeStream(stdin, text)
                                 : pc::os_files::ReadWholeFile(pc::os_files::PathOf(name), text);
   if (error != 0) return std::nullopt;
+  // A script saved by an editor that marks its UTF-8 begins with the mark, which types nothing.
+  constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+  if (text.starts_with(ByteOrderMark)) text.erase(0, ByteOrderMark.size());
   return text;
 }
 

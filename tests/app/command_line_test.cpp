@@ -149,6 +149,11 @@ TEST(CommandLine, BadKeyScriptsNameTheTokenAndItsPlace) {
       RunWyrmbit({"--headless", "--data", data.path().string(), "--keys-file", "-"}, "1 2\n# fine\n  wait:soon\n");
   EXPECT_EQ(from_stdin.code, 64);
   EXPECT_TRUE(Contains(from_stdin.err, "--keys-file -: line 3, column 3: wait needs a number")) << from_stdin.err;
+
+  // An editor's mark of UTF-8 before the first key is no token.
+  const RunResult marked = RunWyrmbit({"--headless", "--data", data.path().string(), "--keys-file", "-"},
+                                      "\xEF\xBB\xBF" "1 2\n# fine\n  wait:soon\n");
+  EXPECT_EQ(marked.err, from_stdin.err);
 }
 
 }  // namespace
