@@ -230,6 +230,10 @@ Decoded DecodeCompact(std::span<const uint8_t> bytes, std::span<const uint8_t> s
   Reader in(body.subspan(2));
   const auto version = in.Bytes(in.Count());
   game.version.assign(version.begin(), version.end());
+  if (!recording::IsVersionName(game.version)) {
+    decoded.error = "the link's contents do not hold together";
+    return decoded;
+  }
   const uint64_t seed = in.Varint();
   game.seed = uint32_t(seed);
   game.data_hash = in.Little(8);

@@ -145,6 +145,14 @@ std::vector<FileCheck> CheckDataFiles() {
   return checks;
 }
 
+bool IsVersionName(std::string_view text) {
+  constexpr size_t Longest = 32;
+  return !text.empty() && text.size() <= Longest && std::all_of(text.begin(), text.end(), [](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '.' || c == '+' ||
+           c == '-' || c == '_' || c == '~';
+  });
+}
+
 Header DescribeStart(std::string_view version, uint32_t seed) {
   Header header;
   header.version = std::string(version);
@@ -363,6 +371,7 @@ std::string ReadHouseRules(std::string_view value, Header& header) {
 // sake. Empty on success, else the reason.
 std::string ReadHeaderEntry(std::string_view name, std::string_view value, Header& header, HeaderSeen& seen) {
   if (name == "version") {
+    if (!IsVersionName(value)) return "a version that is no version of wyrmbit";
     header.version = std::string(value);
     seen.version = true;
   } else if (name == "seed") {

@@ -79,6 +79,10 @@ struct Header {
 // the game starts (SCORES.DAT as it is on disk, scrambled or not), and the house rules in
 // force (scores::Rules).
 Header DescribeStart(std::string_view version, uint32_t seed);
+// Whether text can be a version of wyrmbit (letters, digits and . + - _ ~, at most 32): a
+// recording's or a link's version reaches the player's terminal and page in their words, and
+// a control character there could write over them.
+bool IsVersionName(std::string_view text);
 
 // The first difference between the files a recording was made with and those here, as one
 // line that names the file; empty when they agree.

@@ -230,6 +230,14 @@ TEST_F(LinkTest, LinksThatDoNotFitAreRefusedWithTheirReason) {
     EXPECT_EQ(made.code, 0) << made.err;
     return made.out.substr(0, made.out.find('\n'));
   };
+  // A version that would write over the verdict in a terminal, in a recording and in a link.
+  const std::string spoof = "\r\x1b[2KVerified: 99,999 points";
+  std::string spoof_version = work.Read("game.txt");
+  spoof_version.replace(spoof_version.find("# version: "), 11 + std::string(WYRMBIT_TEST_VERSION).size(),
+                        "# version: " + spoof);
+  work.Write("spoof-version.txt", spoof_version);
+  app::link::LinkGame spoof_game = TypedGame(40);
+  spoof_game.version = spoof;
   std::string changed = link;
   changed[link.size() / 2] = changed[link.size() / 2] == 'A' ? 'B' : 'A';
   const std::string noise = "#g=" + app::link::Base64Url(app::link::Deflate(std::vector<uint8_t>(300, 'w')));
@@ -248,6 +256,9 @@ TEST_F(LinkTest, LinksThatDoNotFitAreRefusedWithTheirReason) {
       {"#g=" + app::link::Base64Url(app::link::Deflate(app::link::EncodeCompact(TypedGame(40), {}))), data,
        "Not verified: made with other scenes"},
       {link_of("other-end.txt"), data, "Not verified: its keys do not replay as they were recorded"},
+      {"#g=" + app::link::Base64Url(app::link::Deflate(app::link::EncodeCompact(spoof_game, {}))), data,
+       "Not verified: the link's contents do not hold together"},
+      {(work.path() / "spoof-version.txt").string(), data, "Not verified: "},
   };
   for (const Case& c : cases) {
     const RunResult run = Verify(c.what, c.dir.path());
@@ -255,6 +266,7 @@ TEST_F(LinkTest, LinksThatDoNotFitAreRefusedWithTheirReason) {
     EXPECT_EQ(run.code, 65) << c.what << "\n" << run.err;
     EXPECT_EQ(run.out.rfind(c.reason, 0), 0u) << run.out;
     EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << run.out;
+    EXPECT_EQ(run.out.find_first_of("\r\x1b"), std::string::npos) << run.out;
   }
 }
 
