@@ -44,8 +44,9 @@
     return text;
   }
 
-  // Null for a character that base64url has not.
+  // Null for a character that base64url has not, or a length that no bytes have.
   function fromBase64Url(text) {
+    if (text.length % 4 === 1) return null;
     const bytes = [];
     let bits = 0;
     let count = 0;
@@ -67,6 +68,32 @@
     return new Uint8Array(await new Response(piped).arrayBuffer());
   }
 
+  // A link's bytes inflated, or null past what a wyrmbit link can hold (as natively): a short
+  // link can inflate to gigabytes.
+  const LONGEST_COMPACT = 16 << 20;
+  async function inflated(bytes) {
+    const reader = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('deflate-raw')).getReader();
+    const pieces = [];
+    let size = 0;
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      size += value.length;
+      if (size > LONGEST_COMPACT) {
+        reader.cancel().catch(() => {});
+        return null;
+      }
+      pieces.push(value);
+    }
+    const whole = new Uint8Array(size);
+    let at = 0;
+    for (const piece of pieces) {
+      whole.set(piece, at);
+      at += piece.length;
+    }
+    return whole;
+  }
+
   // ---- opening a link ----
 
   if (fragment !== null) {
@@ -79,10 +106,11 @@
       addRunDependency('link');
       (async () => {
         let bytes = new Uint8Array(0);  // the program names what it cannot read "cut or damaged"
-        const packed = fromBase64Url(decodeURIComponent(fragment));
+        // base64url needs no escapes: the fragment is read as it stands, as natively.
+        const packed = fromBase64Url(fragment);
         if (packed) {
           try {
-            bytes = await through(packed, new DecompressionStream('deflate-raw'));
+            bytes = (await inflated(packed)) || new Uint8Array(0);
           } catch (error) {
             bytes = new Uint8Array(0);
           }
@@ -94,6 +122,12 @@
       })();
     });
   }
+
+  // A link pasted into the address of an open page changes only its fragment: the page is
+  // loaded anew for it, as for a link followed from elsewhere.
+  window.addEventListener('hashchange', () => {
+    if (location.hash.startsWith('#g=') && location.hash.slice(3) !== fragment) location.reload();
+  });
 
   let watched = null;  // the link being watched: {frames, paused, permille}
   page.takeLink = () => {

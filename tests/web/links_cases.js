@@ -130,6 +130,9 @@ module.exports = function (test, support, options) {
       fs.writeFileSync(file, text);
       return linkOf(file);
     };
+    let tooLong = link;  // a length that no bytes have in base64url
+    while ((tooLong.length - '#g='.length) % 4 !== 1) tooLong += 'A';
+    const bomb = '#g=' + zlib.deflateRawSync(Buffer.alloc(17 << 20)).toString('base64url');
     const middle = Math.floor(link.length / 2);
     const changed = link.slice(0, middle) + (link[middle] === 'A' ? 'B' : 'A') + link.slice(middle + 1);
     for (const [what, fragment, reason] of [
@@ -141,6 +144,9 @@ module.exports = function (test, support, options) {
       ['one changed character', changed, /./],
       ['bytes that are no link', '#g=' + zlib.deflateRawSync(Buffer.from('no game at all')).toString('base64url'),
        /^not a wyrmbit link$/],
+      ['an escape that is none', '#g=%', /^the link is cut or damaged$/],
+      ['a character too many', tooLong, /^the link is cut or damaged$/],
+      ['bytes that inflate past any link', bomb, /^the link is cut or damaged$/],
     ]) {
       const opened = await openLink(browser, fragment);
       assert.strictEqual(opened.verdict.verified, false, what);
@@ -151,6 +157,17 @@ module.exports = function (test, support, options) {
       assert.strictEqual(native.out, opened.verdict.line + '\n', what);
       await opened.context.close();
     }
+
+    // A link pasted into the address of an open page is opened there, not the one before it.
+    const pasted = await openLink(browser, link.slice(0, -10));
+    await pasted.page.evaluate((fragment) => {
+      location.hash = fragment;
+    }, link);
+    await pasted.page.waitForFunction((fragment) => location.hash === fragment && window.wyrmbit &&
+                                      window.wyrmbit.verdict() !== null, link, { timeout: 20000 });
+    const line = await pasted.page.evaluate(() => wyrmbit.verdict().line);
+    assert.strictEqual(verifyNatively(link).out, line + '\n', 'the pasted link\'s verdict');
+    await pasted.context.close();
   });
 
   test('the theatre keeps a game over, and watches it with speeds, a seek and one frame at a time', async (browser) => {
