@@ -121,12 +121,16 @@
 
   let gesture = null;
 
+  // The settings panel and the notice's buttons lie over the picture: a finger on them is
+  // theirs, never a tap or a swipe for the game.
+  const onControl = (event) => !!event.target.closest('#settings-panel, button, input, select, label, a');
+
   screenBox.addEventListener('pointerdown', (event) => {
     if (event.pointerType === 'touch' && !touchScreen) {
       touchScreen = true;
       showKeys();
     }
-    gesture = { id: event.pointerId, x: event.clientX, y: event.clientY, swiped: false };
+    gesture = onControl(event) ? null : { id: event.pointerId, x: event.clientX, y: event.clientY, swiped: false };
   });
 
   screenBox.addEventListener('pointermove', (event) => {

@@ -141,6 +141,13 @@ module.exports = function (test, support, options) {
     await untilScreen(page, 'speed');
     assertLayout(await layoutOf(page), { w: 520, h: 390 }, 'landscape');
     await tapHint(page, 'speed', '1');
+    // A box ticked in the settings panel over the title is the panel's, not a tap for the game.
+    await untilScreen(page, 'title');
+    await page.page.tap('#settings');
+    for (let i = 0; i < 2; ++i) await page.page.tap('#settings-panel input[name="english"]');
+    await page.page.tap('#settings');
+    await page.wait(100);
+    assert.strictEqual(await page.page.evaluate(() => document.body.dataset.screen), 'title');
     await tapPicture(page);
     await untilScreen(page, 'menu');
     assertLayout(await layoutOf(page), { w: 520, h: 390 }, 'landscape, the menu');
