@@ -32,12 +32,14 @@ struct Frame {
   uint32_t At(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)] & 0xFFFFFF; }
 };
 
-void PushKey(SDL_Keycode sym) {
+void PushKey(SDL_Keycode sym, uint16_t mod = KMOD_NONE, bool repeat = false) {
   SDL_Event down{};
   down.type = SDL_KEYDOWN;
   down.key.state = SDL_PRESSED;
+  down.key.repeat = repeat ? 1 : 0;
   down.key.keysym.sym = sym;
   down.key.keysym.scancode = SDL_GetScancodeFromKey(sym);
+  down.key.keysym.mod = mod;
   ASSERT_EQ(SDL_PushEvent(&down), 1);
 }
 
@@ -217,6 +219,18 @@ TEST_F(WindowComfortsTest, TheSettingsScreenTurnsComfortsOnAndOffAndKeepsEachCha
   PushKey(SDLK_DOWN);
   window->PollInput();
   EXPECT_FALSE(pc::keyboard::Empty());
+
+  // A held F2 or F3 acts once; Alt+Enter on a comfort's row is the window's fullscreen still.
+  PushKey(SDLK_F2);
+  PushKey(SDLK_F2, KMOD_NONE, true);
+  PushKey(SDLK_F3);
+  PushKey(SDLK_F3, KMOD_NONE, true);
+  PushKey(SDLK_DOWN);  // from the volume round to the first comfort
+  PushKey(SDLK_RETURN, KMOD_LALT);
+  window->PollInput();
+  EXPECT_GT(Lit(Shown(), 0, 0, open.width, open.height), 1000) << "the settings screen stays open";
+  ASSERT_EQ(saved.size(), 5u) << "one mute, and no comfort turned";
+  EXPECT_FALSE(saved[4].muted);
 }
 
 }  // namespace

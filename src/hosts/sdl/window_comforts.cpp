@@ -7,6 +7,7 @@
 #include "host/comforts/comfort_overlay.h"
 #include "host/render/display.h"
 #include "host/render/overlay.h"
+#include "hosts/sdl/key_translation.h"
 
 namespace host::sdl {
 namespace {
@@ -47,16 +48,21 @@ void GameKeyTyped(ComfortState& c) {
 
 bool TakeComfortKey(ComfortState& c, const SDL_KeyboardEvent& key) {
   const SDL_Keycode sym = key.keysym.sym;
+  // A held key repeats: the settings open or shut, and the sound mutes, once a press.
   if (sym == SDLK_F3) {
+    if (key.repeat) return true;
     c.settings.muted = !c.settings.muted;
     Changed(c);
     return true;
   }
   if (sym == SDLK_F2) {
-    c.open = !c.open;
+    if (!key.repeat) c.open = !c.open;
     return true;
   }
   if (!c.open) return false;
+  // The window's own keys (Alt+Enter, F12) stay the window's while the settings are open.
+  const KeyAction action = TranslateKeyDown(sym, key.keysym.scancode, key.keysym.mod).action;
+  if (action == KeyAction::ToggleFullscreen || action == KeyAction::Screenshot) return false;
   const int rows = comforts::SettingsRows;
   switch (sym) {
     case SDLK_ESCAPE:
