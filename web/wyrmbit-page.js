@@ -181,6 +181,12 @@
       return pausedByKey;
     },
 
+    // The game stands still while the page's settings are open, as the window's do.
+    hold(on) {
+      heldBySettings = on;
+      showPause();
+    },
+
     ended(code, words, explained, message) {
       ended = { code, message };
       textCursor = null;
@@ -371,9 +377,10 @@
   // PC's and the window's) until the next key, which the game does not get.
   let pausedByKey = false;
   let pausedByFocus = false;
+  let heldBySettings = false;
 
   function showPause() {
-    Module._web_focus(pausedByKey || pausedByFocus ? 0 : 1);
+    Module._web_focus(pausedByKey || pausedByFocus || heldBySettings ? 0 : 1);
     if (pausedByFocus) {
       notice.replaceChildren(paragraph('Paused: the page has lost the focus. Click here to play on.'));
     } else if (pausedByKey) {
@@ -633,6 +640,7 @@
     },
     // From now on the game plays in another tab: this one stops where it is, saves nothing
     // more, and takes no keys. Resolves once the last save has reached IndexedDB.
+    playingElsewhere: () => elsewhere,
     playElsewhere() {
       elsewhere = true;
       textCursor = null;

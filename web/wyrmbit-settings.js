@@ -180,6 +180,12 @@
 
   // Written beside the player's files, then into IndexedDB with them.
   function keep() {
+    // The player's files are the other tab's now: a change here would be lost unsaid.
+    if (window.wyrmbitPage.playingElsewhere()) {
+      document.getElementById('status').textContent =
+        'Your settings could not be kept: wyrmbit now plays in another tab.';
+      return;
+    }
     try {
       FS.writeFile(SETTINGS_FILE + '.new', settingsText());
       FS.rename(SETTINGS_FILE + '.new', SETTINGS_FILE);
@@ -195,6 +201,7 @@
   function toggle(open) {
     panel.hidden = !open;
     button.setAttribute('aria-expanded', String(open));
+    Module.page.hold(open);
     if (open) {
       const first = panel.querySelector('input');
       if (first) first.focus();

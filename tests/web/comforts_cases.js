@@ -50,6 +50,15 @@ module.exports = function (test, support, options) {
     await page.key('1');
     await page.wait(300);
     assert.match(await line() || '', /^SCORE 0 {2}DELAY 25 MS {2}CITY {2}FASTER IN 20:[45]\d$/);
+    // The game stands still while the panel is open, as under the window's settings.
+    const clock = () => page.page.evaluate(() => wyrmbit.state().clock_ms);
+    await page.click('#settings');
+    const held = await clock();
+    await page.wait(400);
+    assert.strictEqual(await clock(), held, 'the game stands still under the settings');
+    await page.click('#settings');
+    await page.wait(200);
+    assert.ok(await clock() > held, 'and plays on once they close');
 
     await page.reload();
     await page.click('#settings');

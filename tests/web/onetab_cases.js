@@ -38,6 +38,10 @@ module.exports = function (test, support) {
     await first.key('1');
     await first.wait(300);
     assert.deepStrictEqual((await first.snapshot()).state, before, 'the first tab takes no more keys');
+    await first.click('#settings');
+    await first.click('input[name="status-line"]');
+    assert.match(await first.page.evaluate(() => document.getElementById('status').textContent),
+                 /^Your settings could not be kept: wyrmbit now plays in another tab\.$/, 'said, not lost unsaid');
 
     for (const key of ['1', ' ', '3']) await second.keyAtWait(key);
     assert.deepStrictEqual(await second.readFile('SCORES.DAT'), scores, 'the second tab has the first one\'s table');
