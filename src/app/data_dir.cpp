@@ -248,7 +248,7 @@ std::vector<std::string> DataDirectoryWarnings(const fs::path& directory) {
   std::vector<std::string> warnings;
   if (const int cause = CannotCreateIn(directory); cause != 0) {
     warnings.push_back(os::Utf8Of(directory) + ": the data directory cannot be written (" + std::strerror(cause) +
-                       "): the game plays, but no score can be saved");
+                       "): no score can be saved there");
   }
   std::vector<std::string> names;
   std::error_code error;
@@ -258,7 +258,7 @@ std::vector<std::string> DataDirectoryWarnings(const fs::path& directory) {
     if (lower == Lower(std::string(files::ScoreFileName))) {
       // The read-only attribute: the game never replaces such a file.
       if (os::Info info; os::Stat(directory / os::PathOf(name), info) == 0 && info.regular && !info.writable) {
-        warnings.push_back(os::Utf8Of(directory / os::PathOf(name)) + ": read-only: the game plays, but no score can be saved");
+        warnings.push_back(os::Utf8Of(directory / os::PathOf(name)) + ": read-only: no score can be saved in it");
       }
     } else if (lower == Lower(std::string(files::SceneListFileName))) {
       const fs::file_status status = fs::status(directory / os::PathOf(name), error);

@@ -317,7 +317,7 @@ TEST(StartWarnings, AReadOnlyDirectoryOrTableAndAListThatIsNoFileAreSaidAndPlayG
 
   fs::permissions(data.path() / "SCORES.DAT", fs::perms(0444));
   run = start();
-  EXPECT_NE(run.err.find((data.path() / "SCORES.DAT").string() + ": read-only: the game plays, but no score can be saved"),
+  EXPECT_NE(run.err.find((data.path() / "SCORES.DAT").string() + ": read-only: no score can be saved in it"),
             std::string::npos) << run.err;
   fs::permissions(data.path() / "SCORES.DAT", fs::perms(0644));
 
@@ -332,7 +332,7 @@ TEST(StartWarnings, AReadOnlyDirectoryOrTableAndAListThatIsNoFileAreSaidAndPlayG
     run = RunWyrmbit({"--headless", "--data", mounted.string(), "--keys", "1 x"});
     EXPECT_EQ(run.code, 254);
     EXPECT_NE(run.err.find(mounted.string() + ": the data directory cannot be written (" + std::strerror(EROFS) +
-                           "): the game plays, but no score can be saved"),
+                           "): no score can be saved there"),
               std::string::npos) << run.err;
   }
   ::umount2(mounted.c_str(), MNT_DETACH);

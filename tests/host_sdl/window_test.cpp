@@ -468,7 +468,7 @@ NoticeBox FindNotice(const Frame& frame) {
 TEST_F(WindowTest, AStartNoteSaysWhatKeepsTheGameFromGoingAsItShould) {
   WindowOptions options;
   options.scale = 2;
-  options.start_notes = {"/data/SCORES.DAT: read-only: the game plays, but no score can be saved"};
+  options.start_notes = {"/data/SCORES.DAT: read-only: no score can be saved in it"};
   Open(options);
   ShowPattern();
   const NoticeBox box = FindNotice(Shown());
@@ -476,7 +476,7 @@ TEST_F(WindowTest, AStartNoteSaysWhatKeepsTheGameFromGoingAsItShould) {
   EXPECT_TRUE(box.letters);
   window->PollInput();
   EXPECT_STREQ(SDL_GetWindowTitle(window->Window()),
-               "wyrmbit \u2014 read-only: the game plays, but no score can be saved");
+               "wyrmbit \u2014 read-only: no score can be saved in it");
 }
 
 TEST_F(WindowTest, NoticesShowOverThePictureAndNeverInIt) {
