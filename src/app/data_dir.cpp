@@ -310,6 +310,13 @@ DataDirectory PrepareDataDirectory(const std::optional<std::filesystem::path>& r
                                 "): give a data directory with --data DIR",
                             pc::dos::error::FileNotFound});
   }
+  // A link to a directory that is not there (a disk not mounted) is said to be one: making
+  // the directory would only meet the link's own name.
+  if (fs::is_symlink(fs::symlink_status(player, error)) && !fs::exists(player, error)) {
+    const fs::path target = fs::read_symlink(player, error);
+    return Refused(player, {"cannot create " + os::Utf8Of(player) + ": a link to nothing (" + os::Utf8Of(target) + ")",
+                            pc::dos::error::PathNotFound});
+  }
   fs::create_directories(player, error);
   if (error || !fs::is_directory(player, error)) {
     return Refused(player, Failure("cannot create " + os::Utf8Of(player), error));

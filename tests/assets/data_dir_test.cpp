@@ -49,6 +49,17 @@ TEST_F(PlayerData, FirstStartFillsItWithTheShippedData) {
   for (const auto& name : Names(Shipped)) EXPECT_EQ(ReadFile(Player() / name), ReadFile(Shipped / name)) << name;
 }
 
+TEST_F(PlayerData, ADirectoryThatIsALinkToNothingIsSaidToBeOne) {
+  fs::create_directories(Xdg());
+  std::error_code no_links;
+  fs::create_directory_symlink(home.path() / "unmounted", Player(), no_links);
+  if (no_links) GTEST_SKIP() << "this system makes no links here: " << no_links.message();
+  const Output out = Start();
+  EXPECT_EQ(out.exit, 3) << out.text;
+  EXPECT_NE(out.text.find(": a link to nothing ("), std::string::npos) << out.text;
+  EXPECT_FALSE(fs::exists(home.path() / "unmounted"));
+}
+
 TEST_F(PlayerData, LaterStartsAddWhatIsMissingAndTouchNothingElse) {
   ASSERT_EQ(Start().exit, 0);
   home.Write("xdg/wyrmbit/SCORES.DAT", ReadFile(Shipped / "SCORES.DAT").substr(0, 200));  // the player's own
