@@ -4,10 +4,12 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "host/comforts/comfort_overlay.h"
 #include "host/comforts/comforts.h"
 #include "host/comforts/game_view.h"
 #include "host/render/cue_colours.h"
@@ -231,6 +233,24 @@ TEST_F(WindowComfortsTest, TheSettingsScreenTurnsComfortsOnAndOffAndKeepsEachCha
   EXPECT_GT(Lit(Shown(), 0, 0, open.width, open.height), 1000) << "the settings screen stays open";
   ASSERT_EQ(saved.size(), 5u) << "one mute, and no comfort turned";
   EXPECT_FALSE(saved[4].muted);
+}
+
+// The box centres each of its lines: the settings' rows are of one width, so that the boxes
+// stand in a column, and each description starts in one column, past the longest name.
+TEST(SettingsScreen, ItsRowsStandInColumns) {
+  const std::vector<std::string> lines = comforts::SettingsLines(Settings{}, 0);
+  for (size_t i = 1; i < lines.size(); ++i) EXPECT_EQ(lines[i].size(), lines[1].size()) << lines[i];
+  size_t column = 0;
+  for (const comforts::ComfortInfo& info : comforts::Comforts) {
+    const auto row = std::find_if(lines.begin(), lines.end(), [&](const std::string& line) {
+      return line.find("] " + std::string(info.name) + " ") != std::string::npos;
+    });
+    ASSERT_NE(row, lines.end()) << info.name;
+    const size_t says = row->find(info.says);
+    if (column == 0) column = says;
+    EXPECT_EQ(says, column) << *row;
+    EXPECT_LT(row->find(info.name) + info.name.size(), says) << *row;
+  }
 }
 
 }  // namespace

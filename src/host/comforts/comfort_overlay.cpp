@@ -128,12 +128,14 @@ ComfortColours RgbxColours() {
 
 std::vector<std::string> SettingsLines(const Settings& settings, int selected) {
   std::vector<std::string> lines = {"SETTINGS - up/down, space: on or off, F2: back", ""};
+  size_t longest = 0;
+  for (const ComfortInfo& info : Comforts) longest = std::max(longest, info.name.size());
   int row = 0;
   for (const ComfortInfo& info : Comforts) {
     std::string line = row == selected ? "> " : "  ";
     line += settings.Has(info.comfort) ? "[x] " : "[ ] ";
     line += std::string(info.name);
-    line.resize(18, ' ');
+    line.resize(std::string("> [x] ").size() + longest + 2, ' ');
     line += info.says;
     if (info.house_rule) line += " *";
     lines.push_back(line);
@@ -143,6 +145,10 @@ std::vector<std::string> SettingsLines(const Settings& settings, int selected) {
                   "% (left/right)" + (settings.muted ? ", muted (F3)" : ", F3 mutes"));
   lines.push_back("");
   lines.push_back("* a house rule: from the next start, and in recordings");
+  // The box centres each line: the rows under the title, all of one width, stand as a table.
+  size_t widest = 0;
+  for (size_t i = 1; i < lines.size(); ++i) widest = std::max(widest, lines[i].size());
+  for (size_t i = 1; i < lines.size(); ++i) lines[i].resize(widest, ' ');
   return lines;
 }
 
