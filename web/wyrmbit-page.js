@@ -181,10 +181,12 @@
       return pausedByKey;
     },
 
-    // The game stands still while the page's settings are open, as the window's do.
+    // The game stands still while the page's settings are open, as the window's do; the open
+    // panel says so itself, so there is no notice of a pause.
     hold(on) {
       heldBySettings = on;
-      showPause();
+      Module._web_focus(standsStill() ? 0 : 1);
+      wake();
     },
 
     ended(code, words, explained, message) {
@@ -378,9 +380,10 @@
   let pausedByKey = false;
   let pausedByFocus = false;
   let heldBySettings = false;
+  const standsStill = () => pausedByKey || pausedByFocus || heldBySettings;
 
   function showPause() {
-    Module._web_focus(pausedByKey || pausedByFocus || heldBySettings ? 0 : 1);
+    Module._web_focus(standsStill() ? 0 : 1);
     if (pausedByFocus) {
       notice.replaceChildren(paragraph('Paused: the page has lost the focus. Click here to play on.'));
     } else if (pausedByKey) {
