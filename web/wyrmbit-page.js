@@ -185,8 +185,7 @@
     // panel says so itself, so there is no notice of a pause.
     hold(on) {
       heldBySettings = on;
-      Module._web_focus(standsStill() ? 0 : 1);
-      wake();
+      standStillOrPlayOn();
     },
 
     ended(code, words, explained, message) {
@@ -380,10 +379,14 @@
   let pausedByKey = false;
   let pausedByFocus = false;
   let heldBySettings = false;
-  const standsStill = () => pausedByKey || pausedByFocus || heldBySettings;
+
+  // The program's clock stands while anything holds the game, and goes on once nothing does.
+  function standStillOrPlayOn() {
+    Module._web_focus(pausedByKey || pausedByFocus || heldBySettings ? 0 : 1);
+    wake();
+  }
 
   function showPause() {
-    Module._web_focus(standsStill() ? 0 : 1);
     if (pausedByFocus) {
       notice.replaceChildren(paragraph('Paused: the page has lost the focus. Click here to play on.'));
     } else if (pausedByKey) {
@@ -391,7 +394,7 @@
     }
     notice.hidden = !pausedByKey && !pausedByFocus;
     tell('pause', pausedByKey || pausedByFocus);
-    wake();
+    standStillOrPlayOn();
   }
 
   // True when the key was the pause's own: Pause, or the key that ends a pause. Shift, Ctrl,

@@ -244,8 +244,8 @@
   window.addEventListener('gamepadconnected', lookForPads);
   // The keys shown follow each picture the page shows, and a screen reached without a new
   // picture gets its own once the game waits there; both at the next animation frame, after
-  // the event that led there is done with (a tap's click gives the keys back to the game, and
-  // the name field takes them after it).
+  // the event that led there is done with (a tap's lift and its click give the keys back to
+  // the game, and the name field takes them after it).
   const showSoon = window.wyrmbitPage.onceAFrame(showKeys);
   window.wyrmbitPage.on('frame', showSoon);
   window.wyrmbitPage.on('idle', () => {

@@ -1,6 +1,7 @@
 #include "host/comforts/comfort_overlay.h"
 
 #include <algorithm>
+#include <string_view>
 #include <cmath>
 #include <span>
 
@@ -130,12 +131,13 @@ std::vector<std::string> SettingsLines(const Settings& settings, int selected) {
   std::vector<std::string> lines = {"SETTINGS - up/down, space: on or off, F2: back", ""};
   size_t longest = 0;
   for (const ComfortInfo& info : Comforts) longest = std::max(longest, info.name.size());
+  constexpr size_t Marks = std::string_view("> [x] ").size();
   int row = 0;
   for (const ComfortInfo& info : Comforts) {
     std::string line = row == selected ? "> " : "  ";
     line += settings.Has(info.comfort) ? "[x] " : "[ ] ";
     line += std::string(info.name);
-    line.resize(std::string("> [x] ").size() + longest + 2, ' ');
+    line.resize(Marks + longest + 2, ' ');
     line += info.says;
     if (info.house_rule) line += " *";
     lines.push_back(line);

@@ -51,21 +51,25 @@ std::vector<Sample> AxisSamples(int sourceSize, int multiple, int size) {
   return samples;
 }
 
-// An axis's samples, kept from one call to the next: a host's frames keep their layout,
-// and each sample costs two 64-bit divisions.
-struct KeptAxis {
+// What an axis's samples depend on: the source's pixels, the whole multiple, the picture's.
+struct Axis {
   int sourceSize = -1;
   int multiple = -1;
   int size = -1;
+  bool operator==(const Axis&) const = default;
+};
+
+// An axis's samples, kept from one call to the next: a host's frames keep their layout,
+// and each sample costs two 64-bit divisions.
+struct KeptAxis {
+  Axis axis;
   std::vector<Sample> samples;
 
-  // The samples of the picture's pixels [from, to).
-  std::span<const Sample> Samples(int sourceSize_, int multiple_, int size_, int from, int to) {
-    if (sourceSize != sourceSize_ || multiple != multiple_ || size != size_) {
-      sourceSize = sourceSize_;
-      multiple = multiple_;
-      size = size_;
-      samples = AxisSamples(sourceSize, multiple, size);
+  // The samples of the picture's pixels [from, to) on that axis.
+  std::span<const Sample> Samples(const Axis& wanted, int from, int to) {
+    if (!(axis == wanted)) {
+      axis = wanted;
+      samples = AxisSamples(axis.sourceSize, axis.multiple, axis.size);
     }
     return std::span<const Sample>(samples).subspan(std::size_t(from), std::size_t(to - from));
   }
@@ -158,12 +162,12 @@ void Scale(const Source& source, int sourceWidth, int sourceHeight, const Pictur
   }
 
   std::vector<Run>& columns = kept.runs;
-  Runs(kept.columns.Samples(sourceWidth, std::max(1, layout.prescale_width / sourceWidth), picture.w,
+  Runs(kept.columns.Samples({sourceWidth, std::max(1, layout.prescale_width / sourceWidth), picture.w},
                             left - picture.x, right - picture.x),
        columns);
   const bool mixedAcross = std::any_of(columns.begin(), columns.end(), [](const Run& run) { return run.weight; });
   const std::span<const Sample> rows =
-      kept.rows.Samples(sourceHeight, std::max(1, layout.prescale_height / sourceHeight), picture.h,
+      kept.rows.Samples({sourceHeight, std::max(1, layout.prescale_height / sourceHeight), picture.h},
                         top - picture.y, bottom - picture.y);
   const std::size_t width = std::size_t(right - left);
 
